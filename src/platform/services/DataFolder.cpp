@@ -1,0 +1,220 @@
+#include "platform/services/DataFolder.h"
+
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/core/Log.h"
+
+namespace tb {
+namespace {
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+std::string WithoutTrailingSlashes(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+std::string HomeFolder() {
+    if (const char* home = std::getenv("HOME"); home && *home) return home;
+    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && *pw->pw_dir) return pw->pw_dir;
+    return ".";
+}
+
+// write() until done, through interrupted and partial writes.
+bool WriteFully(int fd, const std::uint8_t* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+DataFolder::DataFolder(std::string path) : path_(WithoutTrailingSlashes(std::move(path))) {}
+
+DataFolder& DataFolder::Persistent() {
+    static DataFolder folder(DefaultPath());
+    return folder;
+}
+
+bool DataFolder::SetPersistent(const std::string& path) {
+    Persistent() = DataFolder(path.empty() ? DefaultPath() : path);
+    if (Persistent().CreateFolder()) return true;
+    Log::Error("DataFolder: could not create the data folder " + Persistent().Path() + " (" +
+               std::strerror(errno) + ")");
+    return false;
+}
+
+std::string DataFolder::DefaultPath() {
+    // Only an absolute XDG_DATA_HOME counts; a relative one is to be ignored.
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') {
+        return WithoutTrailingSlashes(xdg) + "/toybrew";
+    }
+    return HomeFolder() + "/.local/share/toybrew";
+}
+
+bool DataFolder::IsValidName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
+           name.find('\0') == std::string_view::npos;
+}
+
+bool DataFolder::CheckName(std::string_view name) const {
+    if (IsValidName(name)) return true;
+    Log::Warning("DataFolder: refusing file name " + Quoted(name) + " (not a plain file name inside " + path_ +
+                 ")");
+    return false;
+}
+
+bool DataFolder::FolderExists() const {
+    struct stat st;
+    return ::stat(path_.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool DataFolder::CreateFolder() const {
+    std::error_code ec;
+    std::filesystem::create_directories(path_, ec);
+    if (FolderExists()) return true;
+    errno = ec ? ec.value() : ENOTDIR;
+    return false;
+}
+
+std::string DataFolder::PathOf(std::string_view name) const {
+    if (!CheckName(name)) return {};
+    return path_ == "/" ? "/" + std::string(name) : path_ + "/" + std::string(name);
+}
+
+bool DataFolder::Exists(std::string_view name) const {
+    const std::string path = PathOf(name);
+    struct stat st;
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::vector<std::string> DataFolder::List(std::string_view pattern) const {
+    std::vector<std::string> names;
+    if (!CheckName(pattern)) return names;
+    const std::string glob(pattern);
+    std::error_code ec;
+    std::filesystem::directory_iterator it(path_, ec);
+    if (ec) {
+        if (ec != std::errc::no_such_file_or_directory) {
+            Log::Warning("DataFolder: could not list " + path_ + " (" + ec.message() + ")");
+        }
+        return names;
+    }
+    for (const std::filesystem::directory_iterator end; it != end; it.increment(ec)) {
+        std::error_code typeError;
+        if (!it->is_regular_file(typeError)) continue;
+        std::string name = it->path().filename().string();
+        if (::fnmatch(glob.c_str(), name.c_str(), 0) == 0) names.push_back(std::move(name));
+    }
+    if (ec) Log::Warning("DataFolder: could not list all of " + path_ + " (" + ec.message() + ")");
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::optional<std::vector<std::uint8_t>> DataFolder::ReadAllBytes(std::string_view name) const {
+    const std::string path = PathOf(name);
+    if (path.empty()) return std::nullopt;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT) Log::Warning("DataFolder: could not read " + path + " (" + std::strerror(errno) + ")");
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> bytes;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        Log::Warning("DataFolder: could not read " + path + " (not a file)");
+        ::close(fd);
+        return std::nullopt;
+    }
+    bytes.reserve(static_cast<std::size_t>(st.st_size));
+    std::uint8_t chunk[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            Log::Warning("DataFolder: could not read " + path + " (" + std::strerror(errno) + ")");
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    }
+    ::close(fd);
+    return bytes;
+}
+
+bool DataFolder::WriteAllBytes(std::string_view name, std::span<const std::uint8_t> bytes) const {
+    return Write(name, bytes.data(), bytes.size());
+}
+
+bool DataFolder::WriteAllText(std::string_view name, std::string_view text) const {
+    return Write(name, text.data(), text.size());
+}
+
+bool DataFolder::Write(std::string_view name, const void* data, std::size_t size) const {
+    const std::string path = PathOf(name);
+    if (path.empty()) return false;
+    const auto fail = [&](const char* step) {
+        Log::Warning("DataFolder: could not write " + path + " (" + step + ": " + std::strerror(errno) + ")");
+        return false;
+    };
+    if (!CreateFolder()) return fail("creating the folder");
+
+    // A hidden name of our own that no listing pattern of the game matches.
+    static std::atomic<unsigned> counter{0};
+    const std::string temp = path_ + "/.toybrew-write-" + std::to_string(::getpid()) + "-" +
+                             std::to_string(counter.fetch_add(1)) + ".tmp";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return fail("creating a temporary file");
+
+    const char* step = nullptr;
+    if (!WriteFully(fd, static_cast<const std::uint8_t*>(data), size)) {
+        step = "writing";
+    } else if (::fsync(fd) != 0) {
+        step = "flushing";
+    }
+    if (::close(fd) != 0 && !step) step = "closing";
+    if (!step && std::rename(temp.c_str(), path.c_str()) != 0) step = "replacing the file";
+    if (step) {
+        const int error = errno;
+        ::unlink(temp.c_str());
+        errno = error;
+        return fail(step);
+    }
+
+    // The rename itself reaches the disk with the folder's entry.
+    if (const int dir = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+bool DataFolder::Delete(std::string_view name) const {
+    const std::string path = PathOf(name);
+    if (path.empty()) return false;
+    if (::unlink(path.c_str()) == 0) return true;
+    if (errno != ENOENT) Log::Warning("DataFolder: could not delete " + path + " (" + std::strerror(errno) + ")");
+    return false;
+}
+
+}  // namespace tb

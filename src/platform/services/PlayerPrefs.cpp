@@ -1,0 +1,30 @@
+#include "platform/services/PlayerPrefs.h"
+
+namespace tb {
+namespace {
+
+MemoryPreferenceStore& Fallback() {
+    static MemoryPreferenceStore store;
+    return store;
+}
+
+PreferenceStore*& Installed() {
+    static PreferenceStore* store = nullptr;
+    return store;
+}
+
+}  // namespace
+
+PreferenceStore& PlayerPrefs::Current() {
+    PreferenceStore* store = Installed();
+    return store ? *store : Fallback();
+}
+
+void PlayerPrefs::Use(PreferenceStore* store) { Installed() = store; }
+
+int PlayerPrefs::GetInt(std::string_view key) { return Current().GetInt(key); }
+int PlayerPrefs::GetInt(std::string_view key, int fallback) { return Current().GetInt(key, fallback); }
+void PlayerPrefs::SetInt(std::string_view key, int value) { Current().SetInt(key, value); }
+bool PlayerPrefs::HasKey(std::string_view key) { return Current().HasKey(key); }
+
+}  // namespace tb

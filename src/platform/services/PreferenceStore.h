@@ -1,0 +1,43 @@
+#pragma once
+// The key-value preference store: 32-bit integers under text keys that last
+// across launches. Keys are compared exactly (case-sensitive). The game reaches
+// the installed store through `PlayerPrefs`; tests install their own.
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace tb {
+
+class PreferenceStore {
+public:
+    virtual ~PreferenceStore() = default;
+
+    // The stored value, or 0 when the key is absent.
+    virtual int GetInt(std::string_view key) = 0;
+    // Stores the value; readers see it at once.
+    virtual void SetInt(std::string_view key, int value) = 0;
+    // Whether the key has ever been set.
+    virtual bool HasKey(std::string_view key) = 0;
+
+    // The stored value, or `fallback` when the key is absent.
+    int GetInt(std::string_view key, int fallback) { return HasKey(key) ? GetInt(key) : fallback; }
+};
+
+// A store that lives only as long as the process: the store used when none is
+// installed, and a quick stand-in for tests.
+class MemoryPreferenceStore : public PreferenceStore {
+public:
+    using PreferenceStore::GetInt;
+    int GetInt(std::string_view key) override;
+    void SetInt(std::string_view key, int value) override;
+    bool HasKey(std::string_view key) override;
+
+    // Forgets every key.
+    void Clear() { values_.clear(); }
+    const std::map<std::string, int, std::less<>>& Values() const { return values_; }
+
+private:
+    std::map<std::string, int, std::less<>> values_;
+};
+
+}  // namespace tb

@@ -1,0 +1,218 @@
+#include "platform/services/SqlitePreferenceStore.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+
+#include "platform/core/Log.h"
+
+namespace tb {
+namespace {
+
+constexpr const char* kLastsOneRun = "preferences last only until the game closes";
+
+// Codes that mean the file itself is bad, as opposed to the disk being busy,
+// full, read-only or failing: only these make us move the file aside.
+bool IsDamage(int rc) {
+    rc &= 0xff;
+    return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB;
+}
+
+bool PathExists(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::string JoinPath(const std::string& folder, const char* name) {
+    if (folder.empty()) return name;
+    if (folder.back() == '/') return folder + name;
+    return folder + "/" + name;
+}
+
+// Runs one statement to the end; the first column of its first row goes to
+// `firstRow` when given.
+int Run(sqlite3* db, const char* sql, std::string* firstRow = nullptr) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    bool first = true;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        if (first && firstRow) {
+            const unsigned char* text = sqlite3_column_text(stmt, 0);
+            *firstRow = text ? reinterpret_cast<const char*>(text) : "";
+        }
+        first = false;
+    }
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+}  // namespace
+
+SqlitePreferenceStore::SqlitePreferenceStore(const std::string& folder) : path_(JoinPath(folder, kFileName)) {
+    if (!folder.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+    }
+
+    std::string reason;
+    const OpenResult result = TryOpen(reason);
+    if (result == OpenResult::Ok) return;
+    Close();
+    values_.clear();
+
+    if (result == OpenResult::Failed) {
+        Log::Error("Preferences: could not open " + path_ + " (" + reason + "); " + kLastsOneRun);
+        return;
+    }
+
+    const std::string damage = "Preferences: " + path_ + " is damaged (" + reason + ")";
+    if (!MoveAside()) {
+        Log::Error(damage + " and could not be moved aside (" + std::strerror(errno) + "); " + kLastsOneRun);
+        return;
+    }
+    std::string freshReason;
+    if (TryOpen(freshReason) == OpenResult::Ok) {
+        Log::Error(damage + "; moved it to " + movedAside_ + " and started with empty preferences");
+        return;
+    }
+    Close();
+    values_.clear();
+    Log::Error(damage + "; moved it to " + movedAside_ + " but could not create a fresh store (" + freshReason +
+               "); " + kLastsOneRun);
+}
+
+SqlitePreferenceStore::~SqlitePreferenceStore() { Close(); }
+
+SqlitePreferenceStore::OpenResult SqlitePreferenceStore::TryOpen(std::string& reason) {
+    int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+        return OpenResult::Failed;
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    // Another process holding the file (a second copy of the game) gets a
+    // moment to finish before we give up.
+    sqlite3_busy_timeout(db_, 2000);
+
+    const auto fail = [&](int code) {
+        reason = sqlite3_errmsg(db_);
+        return IsDamage(code) ? OpenResult::Damaged : OpenResult::Failed;
+    };
+
+    // WAL: a commit is one append to the log, and a process killed at any
+    // point leaves either the old or the new value, never a broken file.
+    // synchronous=NORMAL writes every commit to the operating system before
+    // the set returns, which is what survives the process being killed; only
+    // a power cut can lose the last sets (the file stays consistent even
+    // then). FULL would add an fsync to every coin collected.
+    std::string mode;
+    if ((rc = Run(db_, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return fail(rc);
+    if (mode != "wal") Log::Warning("Preferences: " + path_ + " runs in journal mode " + mode + ", not WAL");
+    if ((rc = Run(db_, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc);
+
+    std::string check;
+    if ((rc = Run(db_, "PRAGMA integrity_check", &check)) != SQLITE_OK) return fail(rc);
+    if (check != "ok") {
+        reason = "integrity check: " + check;
+        return OpenResult::Damaged;
+    }
+
+    rc = Run(db_,
+             "CREATE TABLE IF NOT EXISTS prefs ("
+             "key TEXT PRIMARY KEY NOT NULL, "
+             "value INTEGER NOT NULL CHECK (value BETWEEN -2147483648 AND 2147483647)"
+             ") STRICT, WITHOUT ROWID");
+    if (rc != SQLITE_OK) return fail(rc);
+
+    // A table we cannot read as (key, value) is as good as damaged.
+    const auto unreadable = [&](int code) {
+        reason = std::string("table prefs is unreadable: ") + sqlite3_errmsg(db_);
+        return (code & 0xff) == SQLITE_ERROR || IsDamage(code) ? OpenResult::Damaged : OpenResult::Failed;
+    };
+    sqlite3_stmt* select = nullptr;
+    rc = sqlite3_prepare_v2(db_, "SELECT key, value FROM prefs", -1, &select, nullptr);
+    if (rc != SQLITE_OK) return unreadable(rc);
+    while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
+        std::string key(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(select, 0)));
+        const sqlite3_int64 value = sqlite3_column_int64(select, 1);
+        if (sqlite3_column_type(select, 1) != SQLITE_INTEGER || value < std::numeric_limits<int>::min() ||
+            value > std::numeric_limits<int>::max()) {
+            Log::Warning("Preferences: ignoring the stored value of \"" + key + "\" (not a 32-bit integer)");
+            continue;
+        }
+        values_[std::move(key)] = static_cast<int>(value);
+    }
+    sqlite3_finalize(select);
+    if (rc != SQLITE_DONE) return unreadable(rc);
+
+    rc = sqlite3_prepare_v3(db_,
+                            "INSERT INTO prefs (key, value) VALUES (?1, ?2) "
+                            "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
+                            -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
+    if (rc != SQLITE_OK) return unreadable(rc);
+    return OpenResult::Ok;
+}
+
+bool SqlitePreferenceStore::MoveAside() {
+    // The first free number, so earlier damaged copies are kept for a look.
+    for (int n = 1; n <= 1000; ++n) {
+        const std::string aside = path_ + ".damaged-" + std::to_string(n);
+        if (PathExists(aside) || PathExists(aside + "-wal")) continue;
+        if (std::rename(path_.c_str(), aside.c_str()) != 0) return false;
+        // The log and its index belong to the damaged file: a fresh database
+        // must never replay them.
+        const std::string wal = path_ + "-wal";
+        if (PathExists(wal) && std::rename(wal.c_str(), (aside + "-wal").c_str()) != 0) ::unlink(wal.c_str());
+        ::unlink((path_ + "-shm").c_str());
+        ::unlink((path_ + "-journal").c_str());
+        movedAside_ = aside;
+        return true;
+    }
+    errno = EEXIST;
+    return false;
+}
+
+void SqlitePreferenceStore::Close() {
+    if (upsert_) sqlite3_finalize(upsert_);
+    upsert_ = nullptr;
+    if (db_) sqlite3_close(db_);
+    db_ = nullptr;
+}
+
+int SqlitePreferenceStore::GetInt(std::string_view key) {
+    const auto it = values_.find(key);
+    return it == values_.end() ? 0 : it->second;
+}
+
+bool SqlitePreferenceStore::HasKey(std::string_view key) { return values_.find(key) != values_.end(); }
+
+void SqlitePreferenceStore::SetInt(std::string_view key, int value) {
+    const auto it = values_.find(key);
+    if (it != values_.end()) {
+        it->second = value;
+    } else {
+        values_.emplace(std::string(key), value);
+    }
+    if (!db_) return;
+
+    sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int(upsert_, 2, value);
+    const int rc = sqlite3_step(upsert_);
+    if (rc != SQLITE_DONE) {
+        Log::Error("Preferences: could not store \"" + std::string(key) + "\" in " + path_ + " (" +
+                   sqlite3_errmsg(db_) + "); it is kept until the game closes");
+    }
+    sqlite3_reset(upsert_);
+    sqlite3_clear_bindings(upsert_);
+}
+
+}  // namespace tb

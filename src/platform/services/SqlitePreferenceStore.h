@@ -1,0 +1,59 @@
+#pragma once
+// The preference store on disk: `prefs.db` in the data folder, SQLite in WAL
+// mode, one row per key. Every value is also kept in memory, so reads never
+// touch the disk; every set is written through before it returns and survives
+// the process being killed right after.
+//
+// A damaged file (not a database, a failed integrity check, an unreadable
+// table) is moved aside as prefs.db.damaged-<n>, reported with one error line,
+// and replaced by a fresh empty store, so the game always starts. When no file
+// can be opened at all, the store keeps values for this run only and says so
+// on the log. Main thread only.
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "platform/services/PreferenceStore.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace tb {
+
+class SqlitePreferenceStore : public PreferenceStore {
+public:
+    static constexpr const char* kFileName = "prefs.db";
+
+    // Opens or creates `folder`/prefs.db, creating the folder if missing.
+    explicit SqlitePreferenceStore(const std::string& folder);
+    ~SqlitePreferenceStore() override;
+    SqlitePreferenceStore(const SqlitePreferenceStore&) = delete;
+    SqlitePreferenceStore& operator=(const SqlitePreferenceStore&) = delete;
+
+    using PreferenceStore::GetInt;
+    int GetInt(std::string_view key) override;
+    void SetInt(std::string_view key, int value) override;
+    bool HasKey(std::string_view key) override;
+
+    // The database file.
+    const std::string& Path() const { return path_; }
+    // False when the store could not open any file and lasts only this run.
+    bool IsPersistent() const { return db_ != nullptr; }
+    // Where a damaged file was moved when this store opened; empty if none.
+    const std::string& MovedAsidePath() const { return movedAside_; }
+
+private:
+    enum class OpenResult { Ok, Damaged, Failed };
+
+    OpenResult TryOpen(std::string& reason);
+    bool MoveAside();
+    void Close();
+
+    std::string path_;
+    std::string movedAside_;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    std::map<std::string, int, std::less<>> values_;
+};
+
+}  // namespace tb
