@@ -1,0 +1,142 @@
+#pragma once
+// The squeeze simulation of one squishy toy: it owns the toy's vertex cache, the
+// flat simulation arrays built from it, the job record with its four touch slots
+// and the positions array written back to the mesh each frame. The squeeze
+// component of a toy holds one of these; it feeds it touch points and the
+// pressure direction in the toy's local space, calls UpdateVertecies and
+// UpdateMesh once per frame, and hands VerticesPositions() to the mesh.
+//
+// Sections: set-up · per frame · touch slots · what tests and tools look at.
+//
+// Everything here runs on the main thread. The passes of a frame run on the
+// worker threads of a JobSystem, inside UpdateVertecies only.
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "platform/core/JobSystem.h"
+#include "softbody/Connection.h"
+#include "softbody/SqueezerJob.h"
+#include "softbody/SqueezerSettings.h"
+#include "softbody/Touch.h"
+#include "softbody/VertexCache.h"
+#include "softbody/VertexData.h"
+
+namespace tb {
+
+class SqueezeSimulation {
+public:
+    // Number of touch slots (touch ids 0 … 3).
+    static constexpr int touchesLength = 4;
+    static constexpr int kBatchSize = 64;
+
+    // How the wave passes find their vertices. Both give the same positions.
+    enum class PassMode {
+        // Each wave pass visits only the vertices on its ring, listed by the pass before.
+        Frontier,
+        // Each pass visits every vertex; those off the current ring return at once.
+        LiteralScan,
+    };
+
+    // --- set-up -------------------------------------------------------------------
+    // Sets the toy up: reports an empty cache on the debug log, creates the flag byte
+    // and the positions array (one zero entry per mesh vertex), builds the vertices and
+    // connections (CalculateVerteciesAndConnection), fills the job from the settings with
+    // the rates taken per frame of duration dt0, and points the pressure along +z until
+    // the owner calls UpdatePressureDirection. The arrays never move or change size
+    // afterwards.
+    SqueezeSimulation(std::vector<VertexCache> verticesCache, int meshVertexCount, const SqueezerSettings& settings,
+                      float dt0, JobSystem& jobs = JobSystem::Default());
+    ~SqueezeSimulation();
+    SqueezeSimulation(const SqueezeSimulation&) = delete;
+    SqueezeSimulation& operator=(const SqueezeSimulation&) = delete;
+
+    // The depth axis of the pressure space (the camera's forward direction in the toy's
+    // space): sets pressureDirection and both matrices.
+    void UpdatePressureDirection(glm::vec3 pressureDirection);
+
+    // --- per frame ----------------------------------------------------------------
+    // Runs the frame's passes: one when no touch is active, otherwise the pressure pass
+    // and the wave passes until one marks nobody, at most 57 (the last one logs "To
+    // vertex updated 56 times. Force interrupt loop"). Returns the number of passes.
+    // Allocates nothing.
+    int UpdateVertecies();
+    // Writes every vertex's simulated position into VerticesPositions() at its mesh
+    // index and at each of its seam duplicates.
+    void UpdateMesh();
+    std::span<const glm::vec3> VerticesPositions() const { return {verticesPositions_.data(), verticesPositions_.size()}; }
+
+    // --- touch slots (points in the toy's local space) ----------------------------
+    // Starts slot `id` at `local`, active or not: full strength, no movement yet. Ids
+    // outside 0 … 3 log "Can't add touch with id more than 4" and change nothing;
+    // returns whether the slot was started.
+    bool StartTouch(int id, glm::vec3 local);
+    // Moves an active slot to `local` (an inactive one is left alone). Ids outside 0 … 3
+    // log "Can't update tocuh with id more than 4".
+    void UpdateTouch(int id, glm::vec3 local);
+    // Ends slot `id`, keeping its other values. Ids outside 0 … 3 log "Can't stop touch
+    // with id more than 4"; returns whether a slot was stopped.
+    bool StopTouch(int id);
+    // Number of active slots (0 … 4).
+    int GetTouchCount() const;
+    // A copy of slot `id`; an inactive, zero slot for ids outside 0 … 3.
+    Touch GetTouchFromJob(int id) const;
+    // Writes slot `id`; ids outside 0 … 3 are ignored.
+    void SetTouchToJob(int id, const Touch& touch);
+
+    // --- what tests, tools and the owner look at ----------------------------------
+    const SqueezerJob& Job() const { return squeezerJob_; }
+    std::span<const VertexData> Vertices() const { return {vertices_.get(), vertexCount_}; }
+    std::span<const Connection> Connections() const { return {connections_.get(), connectionCount_}; }
+    const std::vector<VertexCache>& VerticesCache() const { return verticesCache_; }
+    // The more-work flag byte as the last pass left it.
+    std::uint8_t UpdateFlag() const { return *updatePtr_; }
+    int LastPassCount() const { return lastPassCount_; }
+    // Bytes held for the simulation: vertices, connections, flag, positions, write-back
+    // table and the wave's ring lists.
+    std::size_t SimulationBytes() const;
+
+    void SetPassMode(PassMode mode) { passMode_ = mode; }
+    PassMode GetPassMode() const { return passMode_; }
+    // The pool the passes run on (not during UpdateVertecies).
+    void SetJobSystem(JobSystem& jobs) { jobs_ = &jobs; }
+    JobSystem& GetJobSystem() const { return *jobs_; }
+
+private:
+    struct FrontierMarks;
+
+    void CalculateVerteciesAndConnection();
+    void RunPass(const SqueezerJob& pass, bool listRings, int ringBegin, int ringEnd);
+
+    std::vector<VertexCache> verticesCache_;
+    JobSystem* jobs_;
+    PassMode passMode_ = PassMode::Frontier;
+
+    std::unique_ptr<std::uint8_t> updatePtr_;
+    std::vector<glm::vec3> verticesPositions_;
+    std::unique_ptr<VertexData[]> vertices_;
+    std::size_t vertexCount_ = 0;
+    std::unique_ptr<Connection[]> connections_;
+    std::size_t connectionCount_ = 0;
+    // (vertex, mesh index) in write-back order: each vertex's index, then its duplicates.
+    std::vector<std::pair<std::int32_t, std::int32_t>> writeBack_;
+    SqueezerJob squeezerJob_;
+    int lastPassCount_ = 0;
+
+    // The wave's rings in the frontier mode: every vertex the frame's wave reaches is
+    // listed once, ring after ring, in `ringList_`; `listed_` holds the number of the
+    // frame that last listed each vertex, so that of the tasks that mark the same
+    // neighbour exactly one lists it.
+    std::unique_ptr<std::int32_t[]> ringList_;
+    std::unique_ptr<std::atomic<std::uint32_t>[]> listed_;
+    std::atomic<std::int32_t> ringListEnd_{0};
+    std::uint32_t frameStamp_ = 0;
+};
+
+}  // namespace tb

@@ -1,0 +1,122 @@
+#include "softbody/SqueezerJob.h"
+
+#include <cassert>
+#include <cmath>
+
+#include <glm/matrix.hpp>
+
+namespace tb {
+
+glm::mat4 CreateTransitionMatrix(glm::vec3 direction) {
+    glm::vec3 d = SqueezerJob::Normalize(direction);
+    if (d == glm::vec3(0.f)) d = glm::vec3(0.f, 0.f, 1.f);
+    // The axis least aligned with d is never closer than 55° to it, so the
+    // projection below never degenerates.
+    const glm::vec3 a = glm::abs(d);
+    glm::vec3 axis(0.f);
+    if (a.x <= a.y && a.x <= a.z) {
+        axis.x = 1.f;
+    } else if (a.y <= a.z) {
+        axis.y = 1.f;
+    } else {
+        axis.z = 1.f;
+    }
+    const glm::vec3 tangent = glm::normalize(axis - d * glm::dot(axis, d));
+    const glm::vec3 binormal = glm::cross(d, tangent);
+    glm::mat4 m(1.f);  // glm is column-major: m[column][row]
+    for (int c = 0; c < 3; ++c) {
+        m[c][0] = tangent[c];
+        m[c][1] = binormal[c];
+        m[c][2] = d[c];
+        m[c][3] = 0.f;
+    }
+    return m;
+}
+
+SqueezerJob SqueezerJob::FromSettings(const SqueezerSettings& settings, float dt0, std::span<VertexData> vertices,
+                                      std::uint8_t* updatePtr) {
+    SqueezerJob job{};
+    job.vertexData = vertices;
+    job.radiusSqr = settings.pressureRadius * settings.pressureRadius;
+    const float moveRadius = settings.pressureRadius * settings.moveRadiusMult;
+    job.moveRadiusSqr = moveRadius * moveRadius;
+    job.maxMoveDistance = settings.maxMoveDistance;
+    job.maxMoveDistanceSqr = settings.maxMoveDistance * settings.maxMoveDistance;
+    job.pressureSpeed = settings.pressureSpeed * dt0;
+    job.maxPressureDeep = settings.pressureDeep;
+    job.pressureDeepAttenuation = settings.pressureDeepAttenuation;
+    job.returnSpeed = settings.returnSpeed * dt0;
+    job.toVertexSpeed = settings.toVertex * dt0;
+    job.toVertexCurrentInitWeight = settings.toVertexCurrentInitWeight;
+    job.vertexStretchDamping = settings.vertexStretchDamping;
+    job.moveSpeedMult = settings.moveSpeedMult;
+    job.loopIndex = 0;
+    job.toPressureSpace = glm::mat4(0.f);
+    job.toObjectSpace = glm::mat4(0.f);
+    job.pressureDirection = glm::vec3(0.f);
+    job.updatePtr = updatePtr;
+    return job;
+}
+
+Touch& SqueezerJob::Slot(int id) {
+    assert(id >= 0 && id < 4);
+    switch (id) {
+        case 1: return touch1;
+        case 2: return touch2;
+        case 3: return touch3;
+        default: return touch0;
+    }
+}
+
+const Touch& SqueezerJob::Slot(int id) const { return const_cast<SqueezerJob*>(this)->Slot(id); }
+
+bool SqueezerJob::UpdatePressure(VertexData& vertex) const {
+    vertex.loopIndex = 0;
+    float sumDeep = 0.f;
+    int targetCount = 0;
+    UpdateTouchPressure(touch0, vertex, sumDeep, targetCount);
+    UpdateTouchPressure(touch1, vertex, sumDeep, targetCount);
+    UpdateTouchPressure(touch2, vertex, sumDeep, targetCount);
+    UpdateTouchPressure(touch3, vertex, sumDeep, targetCount);
+    if (vertex.loopIndex != 1) return false;
+    vertex.current += pressureDirection * (sumDeep / float(targetCount));
+    RaiseFlag();
+    return true;
+}
+
+void SqueezerJob::UpdateTouchPressure(const Touch& touch, VertexData& vertex, float& sumDeep,
+                                      int& targetCount) const {
+    if (!touch.isActive) return;
+    const glm::vec3 q = Rotate(toPressureSpace, vertex.current);
+    const float dx = q.x - touch.pressureCurrentPosition.x;
+    const float dy = q.y - touch.pressureCurrentPosition.y;
+    const float d2 = dx * dx + dy * dy;
+    if (d2 > moveRadiusSqr) return;
+
+    // A drag radius of zero still reaches a vertex right under the finger; it lies
+    // on the radius, so it is dragged with weight 0.
+    const float w = moveRadiusSqr > 0.f ? 1.f - d2 / moveRadiusSqr : 0.f;
+    const glm::vec3 m = touch.pressureDelta * touch.pressureMult * moveSpeedMult * w;
+    vertex.current += Rotate(toObjectSpace, m);
+
+    if (d2 > radiusSqr || touch.pressureMult <= 0.f) return;
+    const float depth = q.z - touch.pressureCurrentPosition.z;
+    // Likewise a press radius of zero: the vertex under the finger lies on it.
+    const float ratio = radiusSqr > 0.f ? d2 / radiusSqr : 1.f;
+    const float target = touch.pressureMult * (maxPressureDeep - ratio * pressureDeepAttenuation);
+    if (depth > target) return;
+    sumDeep += Lerp(0.f, target - depth, pressureSpeed);
+    targetCount += 1;
+    vertex.loopIndex = 1;
+}
+
+void SqueezerJob::UpdateMaxDistance(VertexData& vertex) const {
+    const glm::vec3 off = vertex.current - vertex.init;
+    if (glm::dot(off, off) >= maxMoveDistanceSqr) vertex.current = vertex.init + Normalize(off) * maxMoveDistance;
+}
+
+void SqueezerJob::UpdateToInit(VertexData& vertex) const {
+    vertex.current = Lerp(vertex.current, vertex.init, returnSpeed);
+}
+
+}  // namespace tb

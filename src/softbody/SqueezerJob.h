@@ -1,0 +1,183 @@
+#pragma once
+// The squeeze step: the job record that the worker threads run once per vertex
+// in every pass of a frame, and the stages of that work.
+//
+// Sections:
+//   CreateTransitionMatrix   the pressure space of a direction
+//   SqueezerJob              the record, its set-up from the settings, Execute and its stages
+//   SqueezerJob::NoMarks     what Execute tells its caller about the wave (nothing, by default)
+//
+// Below, Lerp(a, b, t) is a + (b − a) × t with t first clamped to [0, 1], and
+// Normalize(v) is v / |v| when |v| > 1e-5 and the zero vector otherwise.
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <span>
+#include <type_traits>
+
+#include <glm/geometric.hpp>
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+
+#include "softbody/Connection.h"
+#include "softbody/SqueezerSettings.h"
+#include "softbody/Touch.h"
+#include "softbody/VertexData.h"
+
+namespace tb {
+
+// The rotation into the pressure space of `direction`: rows tangent, binormal and the
+// normalised direction, so that applied to a point p it gives (tangent·p, binormal·p,
+// direction·p) — across the view, then depth along it. Tangent and binormal are unit
+// vectors perpendicular to the direction and to each other, picked by a fixed rule: the
+// tangent comes from the coordinate axis least aligned with the direction (x before y
+// before z on ties) and the binormal is direction × tangent; direction +z gives the
+// identity. A zero direction counts as +z. The inverse is the transpose.
+glm::mat4 CreateTransitionMatrix(glm::vec3 direction);
+
+struct SqueezerJob {
+    // The most passes one frame runs: the pressure pass 0 and wave passes 1 … 56.
+    static constexpr int kMaxLoopIndex = 56;
+
+    std::span<VertexData> vertexData;  // the simulation vertices (address and length)
+    float radiusSqr;                   // squared press radius
+    float moveRadiusSqr;               // squared drag radius
+    float maxMoveDistance;             // largest allowed distance from rest
+    float maxMoveDistanceSqr;          // its square
+    float pressureSpeed;               // press rate per frame
+    float maxPressureDeep;             // dent depth at the touch centre
+    float pressureDeepAttenuation;     // depth lost from the centre to the press radius
+    float returnSpeed;                 // return-to-rest rate per frame
+    float toVertexSpeed;               // follow rate per frame
+    float toVertexCurrentInitWeight;   // weight of keeping the rest offset against keeping the rest length
+    float vertexStretchDamping;        // fraction removed from each follow contribution
+    float moveSpeedMult;               // drag strength
+    std::int32_t loopIndex;            // number of the current pass within the frame (0 = pressure pass)
+    Touch touch0, touch1, touch2, touch3;
+    glm::mat4 toPressureSpace;         // CreateTransitionMatrix(pressureDirection)
+    glm::mat4 toObjectSpace;           // its transpose
+    glm::vec3 pressureDirection;       // depth axis of the pressure space, in the toy's space
+    std::uint8_t* updatePtr;           // the wave's more-work flag byte
+
+    // The job of a freshly set-up toy: rates taken per frame of duration dt0, every
+    // touch slot inactive, pass number, direction and matrices zero.
+    static SqueezerJob FromSettings(const SqueezerSettings& settings, float dt0, std::span<VertexData> vertices,
+                                    std::uint8_t* updatePtr);
+
+    // Touch slot `id` (0 … 3); ids outside that range answer slot 0 — callers check first.
+    Touch& Slot(int id);
+    const Touch& Slot(int id) const;
+    bool AnyTouchActive() const {
+        return touch0.isActive || touch1.isActive || touch2.isActive || touch3.isActive;
+    }
+
+    // What Execute reports besides its writes: a vertex pressed in the pressure pass,
+    // and a neighbour it marked for the next ring. The plain scan needs neither.
+    struct NoMarks {
+        void Pressed(int) {}
+        void Marked(VertexData*) {}
+    };
+
+    // One vertex in one pass.
+    void Execute(int index) const {
+        NoMarks marks;
+        Execute(index, marks);
+    }
+    template <class Marks>
+    void Execute(int index, Marks& marks) const;
+
+    // Stages of Execute, each working on the task's private copy of the vertex.
+    // Pressure pass: drag by every touch, sink under pressing ones; true when pressed.
+    bool UpdatePressure(VertexData& vertex) const;
+    void UpdateTouchPressure(const Touch& touch, VertexData& vertex, float& sumDeep, int& targetCount) const;
+    void UpdateMaxDistance(VertexData& vertex) const;
+    template <class Marks>
+    void UpdateToVertex(VertexData& vertex, Marks& marks) const;
+    void UpdateToVertex(VertexData& vertex) const {
+        NoMarks marks;
+        UpdateToVertex(vertex, marks);
+    }
+    void UpdateToInit(VertexData& vertex) const;
+
+    // The rotation part of a pressure-space matrix applied to a point.
+    static glm::vec3 Rotate(const glm::mat4& m, glm::vec3 p) {
+        return glm::vec3(m[0]) * p.x + glm::vec3(m[1]) * p.y + glm::vec3(m[2]) * p.z;
+    }
+    static float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
+    static glm::vec3 Lerp(glm::vec3 a, glm::vec3 b, float t) { return a + (b - a) * Clamp01(t); }
+    static glm::vec3 Normalize(glm::vec3 v) {
+        const float length = std::sqrt(glm::dot(v, v));
+        return length > 1e-5f ? v / length : glm::vec3(0.f);
+    }
+
+private:
+    static float Clamp01(float t) { return t < 0.f ? 0.f : (t > 1.f ? 1.f : t); }
+    void RaiseFlag() const {
+        std::atomic_ref<std::uint8_t> flag(*updatePtr);
+        // Looking first keeps the many tasks that raise it from fighting over its cache line.
+        if (flag.load(std::memory_order_relaxed) == 0) flag.store(1, std::memory_order_relaxed);
+    }
+};
+
+static_assert(std::is_trivially_copyable_v<SqueezerJob>);
+
+template <class Marks>
+void SqueezerJob::Execute(int index, Marks& marks) const {
+    VertexData& stored = vertexData[std::size_t(index)];
+    if (!AnyTouchActive()) {
+        VertexData vertex = stored;
+        UpdateToInit(vertex);
+        stored = vertex;
+        return;
+    }
+    if (loopIndex == 0) {
+        VertexData vertex = stored;
+        const bool pressed = UpdatePressure(vertex);
+        UpdateMaxDistance(vertex);
+        stored = vertex;
+        if (pressed) marks.Pressed(index);
+        return;
+    }
+    // A wave pass: other tasks may be marking this vertex right now when it lies
+    // outside the wave, so its ring number is read atomically before anything else.
+    if (std::atomic_ref<std::int32_t>(stored.loopIndex).load(std::memory_order_relaxed) != loopIndex) return;
+    VertexData vertex = stored;
+    UpdateToVertex(vertex, marks);
+    UpdateToInit(vertex);
+    stored.current = vertex.current;
+}
+
+template <class Marks>
+void SqueezerJob::UpdateToVertex(VertexData& vertex, Marks& marks) const {
+    const std::int32_t ring = loopIndex;
+    const float w = toVertexCurrentInitWeight;
+    const float keep = 1.f - vertexStretchDamping;
+    glm::vec3 sum(0.f);
+    int n = 0;
+    const Connection* connection = vertex.connectionsPtr;
+    for (std::int32_t c = 0; c < vertex.connectionCount; ++c, ++connection) {
+        VertexData& neighbour = *connection->vertexPtr;
+        std::atomic_ref<std::int32_t> neighbourRing(neighbour.loopIndex);
+        const std::int32_t r = neighbourRing.load(std::memory_order_relaxed);
+        if (r >= ring) continue;
+        if (r == 0) {
+            // Every task that finds it outside the wave stores the same ring number.
+            neighbourRing.store(ring + 1, std::memory_order_relaxed);
+            RaiseFlag();
+            marks.Marked(&neighbour);
+            continue;
+        }
+        // An inner ring: nobody writes it during this pass.
+        const glm::vec3 q = neighbour.current;
+        const glm::vec3 f = q - vertex.current;
+        const float s = glm::dot(f, f);
+        const glm::vec3 dir = Normalize(f);
+        const glm::vec3 follow = q - connection->initDistance - vertex.current;
+        const glm::vec3 stretch = dir * (s - connection->initSqrDistance);
+        sum += (follow * w + stretch * (1.f - w)) * keep;
+        ++n;
+    }
+    if (n >= 1) vertex.current += Lerp(glm::vec3(0.f), sum / float(n), toVertexSpeed);
+}
+
+}  // namespace tb
