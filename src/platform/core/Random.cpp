@@ -5,9 +5,8 @@
 namespace tb {
 namespace {
 
-// PCG32's multiplier and the increment of its default stream.
+// PCG32's multiplier.
 constexpr std::uint64_t kMultiplier = 6364136223846793005ULL;
-constexpr std::uint64_t kIncrement = 1442695040888963407ULL;
 
 RandomGenerator& Game() {
     static RandomGenerator generator;
@@ -16,8 +15,10 @@ RandomGenerator& Game() {
 
 }  // namespace
 
-void RandomGenerator::Seed(std::uint64_t seed) {
-    // The reference seeding: step once from zero, add the seed, step again.
+void RandomGenerator::Seed(std::uint64_t seed, std::uint64_t stream) {
+    // The reference seeding: an odd increment from the stream, then step once
+    // from zero, add the seed, step again.
+    increment_ = (stream << 1u) | 1u;
     state_ = 0;
     Next();
     state_ += seed;
@@ -26,7 +27,7 @@ void RandomGenerator::Seed(std::uint64_t seed) {
 
 std::uint32_t RandomGenerator::Next() {
     const std::uint64_t old = state_;
-    state_ = old * kMultiplier + kIncrement;
+    state_ = old * kMultiplier + increment_;
     const auto xorShifted = static_cast<std::uint32_t>(((old >> 18u) ^ old) >> 27u);
     const auto rotation = static_cast<std::uint32_t>(old >> 59u);
     return (xorShifted >> rotation) | (xorShifted << ((32u - rotation) & 31u));

@@ -15,11 +15,16 @@ namespace tb {
 class RandomGenerator {
 public:
     static constexpr std::uint64_t kDefaultSeed = 0x853c49e6748fea9bULL;
+    // PCG32 runs one of 2^63 streams; the game uses this one.
+    static constexpr std::uint64_t kDefaultStream = 0x5851f42d4c957f2dULL;
 
-    explicit RandomGenerator(std::uint64_t seed = kDefaultSeed) { Seed(seed); }
+    explicit RandomGenerator(std::uint64_t seed = kDefaultSeed, std::uint64_t stream = kDefaultStream) {
+        Seed(seed, stream);
+    }
 
-    // Restarts the sequence; the same seed always gives the same sequence.
-    void Seed(std::uint64_t seed);
+    // Restarts the sequence; the same seed (and stream) always gives the same
+    // sequence.
+    void Seed(std::uint64_t seed, std::uint64_t stream = kDefaultStream);
     // The next 32 raw bits.
     std::uint32_t Next();
     // A uniform integer in [0, bound); 0 when bound is 0. No modulo bias.
@@ -36,6 +41,7 @@ public:
 
 private:
     std::uint64_t state_ = 0;
+    std::uint64_t increment_ = 0;
 };
 
 namespace Random {

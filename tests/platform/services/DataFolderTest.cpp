@@ -1,0 +1,208 @@
+#include "platform/services/DataFolder.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Log.h"
+#include "platform/services/TempFolder.h"
+
+namespace tb {
+namespace {
+
+using tb::testing::ReadFile;
+using tb::testing::TempFolder;
+using tb::testing::WriteFile;
+namespace fs = std::filesystem;
+
+std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+class DataFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override { Log::SetEchoToStderr(false); }
+    void TearDown() override { Log::SetEchoToStderr(true); }
+
+    TempFolder temp;
+    DataFolder folder{temp.Path()};
+};
+
+TEST_F(DataFolderTest, WritesReadsAndReplacesWholeFiles) {
+    std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', 0x00, 0x00, 0xFF, 0x0A};
+    EXPECT_TRUE(folder.WriteAllBytes("Ball.png", png));
+    EXPECT_EQ(folder.ReadAllBytes("Ball.png"), png);
+    EXPECT_TRUE(folder.WriteAllBytes("Ball.png", Bytes("newer")));
+    EXPECT_EQ(folder.ReadAllBytes("Ball.png"), Bytes("newer"));
+    EXPECT_TRUE(folder.WriteAllBytes("empty.png", {}));
+    EXPECT_EQ(folder.ReadAllBytes("empty.png"), std::vector<std::uint8_t>{});
+    std::vector<std::uint8_t> big(3'000'000);
+    for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<std::uint8_t>(i * 31 + i / 977);
+    EXPECT_TRUE(folder.WriteAllBytes("big.png", big));
+    EXPECT_EQ(folder.ReadAllBytes("big.png"), big);
+    // Nothing but the files themselves is left in the folder.
+    EXPECT_EQ(temp.Entries(), (std::vector<std::string>{"Ball.png", "big.png", "empty.png"}));
+}
+
+TEST_F(DataFolderTest, MissingFilesReadAsNothingQuietly) {
+    LogCapture log;
+    EXPECT_EQ(folder.ReadAllBytes("Duck.png"), std::nullopt);
+    EXPECT_FALSE(folder.Exists("Duck.png"));
+    EXPECT_FALSE(folder.Delete("Duck.png"));
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(DataFolderTest, ExistsAndDeleteSeeOnlyFiles) {
+    WriteFile(temp / "Duck.png", "png");
+    fs::create_directory(temp / "Folder.png");
+    EXPECT_TRUE(folder.Exists("Duck.png"));
+    EXPECT_FALSE(folder.Exists("Folder.png"));
+    EXPECT_TRUE(folder.Delete("Duck.png"));
+    EXPECT_FALSE(folder.Exists("Duck.png"));
+    EXPECT_FALSE(fs::exists(temp / "Duck.png"));
+
+    LogCapture log;
+    EXPECT_FALSE(folder.Delete("Folder.png"));
+    EXPECT_TRUE(fs::is_directory(temp / "Folder.png"));
+    EXPECT_EQ(log.Lines().size(), 1u);
+}
+
+TEST_F(DataFolderTest, ListsMatchingFilesOfTheFolderOnlySortedByName) {
+    for (const char* name : {"b.png", "a.png", "Toy Car.png", "c.PNG", "notes.txt", "png", ".png", "x.png.tmp"}) {
+        WriteFile(temp / name, "x");
+    }
+    fs::create_directory(temp / "dir.png");
+    fs::create_directory(temp / "sub");
+    WriteFile(temp / "sub/inner.png", "x");
+    EXPECT_EQ(folder.List("*.png"), (std::vector<std::string>{".png", "Toy Car.png", "a.png", "b.png"}));
+    EXPECT_EQ(folder.List("*.txt"), (std::vector<std::string>{"notes.txt"}));
+}
+
+TEST_F(DataFolderTest, AMissingFolderListsNothingAndIsCreatedByAWrite) {
+    DataFolder missing(temp / "later/toybrew");
+    LogCapture log;
+    EXPECT_FALSE(missing.FolderExists());
+    EXPECT_TRUE(missing.List("*.png").empty());
+    EXPECT_TRUE(log.Lines().empty());
+    EXPECT_TRUE(missing.WriteAllText("a.png", "x"));
+    EXPECT_TRUE(missing.FolderExists());
+    EXPECT_EQ(missing.List("*.png"), std::vector<std::string>{"a.png"});
+}
+
+TEST_F(DataFolderTest, AFailedWriteLeavesNoFileAndNoTemporaryFile) {
+    // A folder already holds the name, so the final rename fails.
+    fs::create_directory(temp / "Ball.png");
+    LogCapture log;
+    EXPECT_FALSE(folder.WriteAllBytes("Ball.png", Bytes("png bytes")));
+    EXPECT_EQ(temp.Entries(), std::vector<std::string>{"Ball.png"});
+    EXPECT_TRUE(fs::is_directory(temp / "Ball.png"));
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].level, LogLevel::Warning);
+}
+
+TEST_F(DataFolderTest, AWriteCutShortKeepsTheOldFileWhole) {
+    WriteFile(temp / "Ball.png", "the old picture");
+    // In a child whose files may not grow past 1000 bytes, a long write fails
+    // half way through.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 1000;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const bool ok = folder.WriteAllBytes("Ball.png", std::vector<std::uint8_t>(100'000, 7));
+        ::_exit(ok ? 1 : 0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the cut-short write reported success";
+    EXPECT_EQ(ReadFile(temp / "Ball.png"), "the old picture");
+    EXPECT_EQ(temp.Entries(), std::vector<std::string>{"Ball.png"});
+}
+
+class DataFolderBadNameTest : public DataFolderTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(DataFolderBadNameTest, IsRefusedByEveryOperation) {
+    const std::string name = GetParam();
+    fs::create_directory(temp / "inner");
+    DataFolder inner(temp / "inner");
+    WriteFile(temp / "outside.png", "keep me");
+
+    LogCapture log;
+    EXPECT_FALSE(DataFolder::IsValidName(name));
+    EXPECT_FALSE(inner.WriteAllBytes(name, Bytes("x")));
+    EXPECT_FALSE(inner.WriteAllText(name, "x"));
+    EXPECT_EQ(inner.ReadAllBytes(name), std::nullopt);
+    EXPECT_FALSE(inner.Exists(name));
+    EXPECT_FALSE(inner.Delete(name));
+    EXPECT_EQ(inner.PathOf(name), "");
+    EXPECT_TRUE(inner.List(name).empty());
+    EXPECT_EQ(log.Lines().size(), 7u);
+    for (const LogLine& line : log.Lines()) EXPECT_EQ(line.level, LogLevel::Warning);
+
+    EXPECT_EQ(ReadFile(temp / "outside.png"), "keep me");
+    EXPECT_TRUE(fs::is_empty(temp / "inner"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, DataFolderBadNameTest,
+                         ::testing::Values("", ".", "..", "../outside.png", "sub/x.png", "/etc/passwd", "x/",
+                                           "..//outside.png"));
+
+TEST_F(DataFolderTest, NamesThatOnlyLookOddAreFine) {
+    for (const char* name : {"..png", ".hidden", "a..b.png", "Toy (2).png", "Würfel.png"}) {
+        EXPECT_TRUE(DataFolder::IsValidName(name)) << name;
+        EXPECT_TRUE(folder.WriteAllText(name, name)) << name;
+        EXPECT_EQ(ReadFile(temp / name), name);
+    }
+}
+
+// Environment variables changed for one test and put back after.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        value ? ::setenv(name, value, 1) : ::unsetenv(name);
+    }
+    ~ScopedEnv() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(DataFolderDefaultTest, FollowsXdgDataHomeOrFallsBackToTheHomeFolder) {
+    ScopedEnv home("HOME", "/home/kid");
+    {
+        ScopedEnv xdg("XDG_DATA_HOME", "/data/share/");
+        EXPECT_EQ(DataFolder::DefaultPath(), "/data/share/toybrew");
+    }
+    {
+        ScopedEnv xdg("XDG_DATA_HOME", "relative/share");
+        EXPECT_EQ(DataFolder::DefaultPath(), "/home/kid/.local/share/toybrew");
+    }
+    ScopedEnv xdg("XDG_DATA_HOME", nullptr);
+    EXPECT_EQ(DataFolder::DefaultPath(), "/home/kid/.local/share/toybrew");
+}
+
+TEST(DataFolderPersistentTest, SetPersistentCreatesTheFolder) {
+    TempFolder temp;
+    const std::string before = DataFolder::Persistent().Path();
+    EXPECT_TRUE(DataFolder::SetPersistent(temp / "data/toybrew/"));
+    EXPECT_EQ(DataFolder::Persistent().Path(), temp / "data/toybrew");
+    EXPECT_TRUE(fs::is_directory(temp / "data/toybrew"));
+    EXPECT_TRUE(DataFolder::Persistent().WriteAllText("Ball.png", "x"));
+    EXPECT_EQ(ReadFile(temp / "data/toybrew/Ball.png"), "x");
+    DataFolder::Persistent() = DataFolder(before);
+}
+
+}  // namespace
+}  // namespace tb

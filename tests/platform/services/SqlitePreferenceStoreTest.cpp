@@ -1,0 +1,307 @@
+#include "platform/services/SqlitePreferenceStore.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "platform/core/Log.h"
+#include "platform/services/TempFolder.h"
+
+namespace tb {
+namespace {
+
+using tb::testing::ReadFile;
+using tb::testing::TempFolder;
+using tb::testing::WriteFile;
+
+// Runs SQL on a file directly, as a tool would.
+void Sql(const std::string& path, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+std::string QueryText(const std::string& path, const char* sql) {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_stmt* stmt = nullptr;
+    std::string out = "<error>";
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW) {
+        out = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return out;
+}
+
+class SqlitePreferenceStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override { Log::SetEchoToStderr(false); }
+    void TearDown() override { Log::SetEchoToStderr(true); }
+
+    std::string DbPath() const { return folder / "prefs.db"; }
+    TempFolder folder;
+};
+
+TEST_F(SqlitePreferenceStoreTest, ValuesComeBackAfterReopeningAndAbsentKeysReadZero) {
+    const std::pair<const char*, int> values[] = {
+        {"Coin", 1234}, {"coin", -5}, {"bgindex", 0}, {"KeyBall", 1}, {"Key Ball", 2},
+        {"min", INT_MIN}, {"max", INT_MAX}, {"", 7}, {"Küche ☂", 9}};
+    {
+        SqlitePreferenceStore store(folder.Path());
+        EXPECT_TRUE(store.IsPersistent());
+        EXPECT_EQ(store.GetInt("Coin"), 0);
+        EXPECT_FALSE(store.HasKey("Coin"));
+        store.SetInt("Coin", 1);  // overwritten below
+        for (auto [key, value] : values) store.SetInt(key, value);
+    }
+    LogCapture log;
+    SqlitePreferenceStore store(folder.Path());
+    for (auto [key, value] : values) {
+        EXPECT_TRUE(store.HasKey(key)) << key;
+        EXPECT_EQ(store.GetInt(key), value) << key;
+    }
+    EXPECT_FALSE(store.HasKey("COIN"));
+    EXPECT_EQ(store.GetInt("Coin "), 0);
+    EXPECT_EQ(store.GetInt("Indi", 3), 3);
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(SqlitePreferenceStoreTest, KeepsOneRowPerKeyInAWalDatabase) {
+    SqlitePreferenceStore store(folder.Path());
+    for (int i = 0; i < 50; ++i) store.SetInt("Coin", i);
+    store.SetInt("Indi", 1);
+    // Read by a second connection while the store is open: the sets are in
+    // the file, not in a buffer of ours.
+    EXPECT_EQ(QueryText(DbPath(), "PRAGMA journal_mode"), "wal");
+    EXPECT_EQ(QueryText(DbPath(), "SELECT count(*) FROM prefs"), "2");
+    EXPECT_EQ(QueryText(DbPath(), "SELECT value FROM prefs WHERE key = 'Coin'"), "49");
+}
+
+// A child process opens the store and sets "Coin" to 1, 2, 3, ... with a flag
+// "Key<i>" after each, reporting every finished pair through a pipe. The parent
+// SIGKILLs it once `killAfter` pairs are reported: either while the child waits
+// (right after a set) or while it keeps writing (in the middle of one).
+struct KillCase {
+    const char* name;
+    bool keepWriting;
+};
+class SqlitePreferenceStoreKillTest : public SqlitePreferenceStoreTest,
+                                      public ::testing::WithParamInterface<KillCase> {};
+
+TEST_P(SqlitePreferenceStoreKillTest, EveryFinishedSetSurvivesKillNine) {
+    constexpr int killAfter = 100;
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        SqlitePreferenceStore store(folder.Path());
+        for (int i = 1;; ++i) {
+            store.SetInt("Coin", i);
+            store.SetInt("Key" + std::to_string(i), 1);
+            if (::write(pipeFds[1], &i, sizeof i) != sizeof i) ::_exit(1);
+            if (i >= killAfter && !GetParam().keepWriting) {
+                for (;;) ::pause();
+            }
+        }
+    }
+    ::close(pipeFds[1]);
+    int reported = 0;
+    while (reported < killAfter) {
+        int i = 0;
+        ASSERT_EQ(::read(pipeFds[0], &i, sizeof i), static_cast<ssize_t>(sizeof i));
+        reported = i;
+    }
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(pipeFds[0]);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+    LogCapture log;
+    SqlitePreferenceStore store(folder.Path());
+    EXPECT_EQ(log.Lines().size(), 0u);
+    const int coin = store.GetInt("Coin");
+    if (GetParam().keepWriting) {
+        EXPECT_GE(coin, killAfter);
+    } else {
+        EXPECT_EQ(coin, killAfter);
+    }
+    for (int i = 1; i < coin; ++i) ASSERT_TRUE(store.HasKey("Key" + std::to_string(i))) << i;
+    EXPECT_FALSE(store.HasKey("Key" + std::to_string(coin + 1)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, SqlitePreferenceStoreKillTest,
+                         ::testing::Values(KillCase{"RightAfterASet", false}, KillCase{"WhileWriting", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Ways a prefs.db can be damaged on disk.
+void ManyKeys(const std::string& folder) {
+    SqlitePreferenceStore store(folder);
+    for (int i = 0; i < 600; ++i) store.SetInt("Key" + std::string(40, 'x') + std::to_string(i), i);
+}
+
+struct DamageCase {
+    const char* name;
+    std::function<void(const std::string& folder, const std::string& db)> damage;
+};
+class SqlitePreferenceStoreDamageTest : public SqlitePreferenceStoreTest,
+                                        public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(SqlitePreferenceStoreDamageTest, IsMovedAsideAndTheStoreStartsEmpty) {
+    GetParam().damage(folder.Path(), DbPath());
+    const std::string damagedBytes = ReadFile(DbPath());
+    ASSERT_FALSE(damagedBytes.empty());
+
+    {
+        LogCapture log;
+        SqlitePreferenceStore store(folder.Path());
+        EXPECT_TRUE(store.IsPersistent());
+        const std::string aside = DbPath() + ".damaged-1";
+        EXPECT_EQ(store.MovedAsidePath(), aside);
+        EXPECT_TRUE(ReadFile(aside) == damagedBytes) << "the damaged file was changed";
+        EXPECT_FALSE(store.HasKey("Coin"));
+        EXPECT_FALSE(store.HasKey("Key" + std::string(40, 'x') + "1"));
+
+        ASSERT_EQ(log.Lines().size(), 1u);
+        const LogLine& line = log.Lines()[0];
+        EXPECT_EQ(line.level, LogLevel::Error);
+        EXPECT_TRUE(line.text.starts_with("Preferences: " + DbPath() + " is damaged (")) << line.text;
+        EXPECT_TRUE(line.text.ends_with("; moved it to " + aside + " and started with empty preferences"))
+            << line.text;
+        store.SetInt("Coin", 42);
+    }
+
+    // The fresh store is a working store; a second damage takes the next name.
+    {
+        LogCapture log;
+        SqlitePreferenceStore store(folder.Path());
+        EXPECT_EQ(store.GetInt("Coin"), 42);
+        EXPECT_TRUE(log.Lines().empty());
+    }
+    WriteFile(DbPath(), "garbage again, and long enough to be read as a header..............................");
+    SqlitePreferenceStore store(folder.Path());
+    EXPECT_EQ(store.MovedAsidePath(), DbPath() + ".damaged-2");
+    EXPECT_FALSE(store.HasKey("Coin"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SqlitePreferenceStoreDamageTest,
+    ::testing::Values(
+        DamageCase{"NotADatabase",
+                   [](const std::string&, const std::string& db) {
+                       std::string text;
+                       for (int i = 0; i < 200; ++i) text += "Coin=1000000 and this is not a database\n";
+                       WriteFile(db, text);
+                   }},
+        DamageCase{"HeaderThenGarbage",
+                   [](const std::string&, const std::string& db) {
+                       std::string bytes("SQLite format 3\0", 16);
+                       for (int i = 0; i < 8192; ++i) bytes.push_back(static_cast<char>((i * 7919) >> 3));
+                       WriteFile(db, bytes);
+                   }},
+        DamageCase{"OverwrittenPage",
+                   [](const std::string& folder, const std::string& db) {
+                       ManyKeys(folder);
+                       std::string bytes = ReadFile(db);
+                       ASSERT_GT(bytes.size(), 4u * 4096);
+                       for (std::size_t i = 2 * 4096; i < 2 * 4096 + 64; ++i) bytes[i] = '\xA5';
+                       WriteFile(db, bytes);
+                   }},
+        DamageCase{"Truncated",
+                   [](const std::string& folder, const std::string& db) {
+                       ManyKeys(folder);
+                       std::filesystem::resize_file(db, std::filesystem::file_size(db) / 2);
+                   }},
+        DamageCase{"UnreadableTable",
+                   [](const std::string&, const std::string& db) {
+                       Sql(db, "CREATE TABLE prefs (name TEXT, amount INTEGER); INSERT INTO prefs VALUES ('Coin', 5);");
+                   }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SqlitePreferenceStoreTest, DamagedFileKeepsItsWriteAheadLogBesideIt) {
+    // A killed writer leaves its latest sets in prefs.db-wal; they belong
+    // with the damaged copy, never in the fresh store.
+    ManyKeys(folder.Path());
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        SqlitePreferenceStore store(folder.Path());
+        store.SetInt("Coin", 500);
+        ::raise(SIGKILL);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    const std::string wal = ReadFile(DbPath() + "-wal");
+    ASSERT_FALSE(wal.empty());
+    std::string bytes = ReadFile(DbPath());
+    for (std::size_t i = 3 * 4096; i < 3 * 4096 + 64; ++i) bytes[i] = '\x5A';
+    WriteFile(DbPath(), bytes);
+
+    LogCapture log;
+    SqlitePreferenceStore store(folder.Path());
+    EXPECT_EQ(store.MovedAsidePath(), DbPath() + ".damaged-1");
+    EXPECT_FALSE(store.HasKey("Coin"));
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].level, LogLevel::Error);
+    EXPECT_TRUE(ReadFile(DbPath() + ".damaged-1") == bytes);
+    EXPECT_TRUE(ReadFile(DbPath() + ".damaged-1-wal") == wal);
+}
+
+TEST_F(SqlitePreferenceStoreTest, RowsThatAreNotIntegersAreSkippedWithAWarning) {
+    Sql(DbPath(),
+        "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID;"
+        "INSERT INTO prefs VALUES ('Coin', 5), ('Huge', 1099511627776), ('Text', 'abc');");
+    LogCapture log;
+    SqlitePreferenceStore store(folder.Path());
+    EXPECT_EQ(store.GetInt("Coin"), 5);
+    EXPECT_FALSE(store.HasKey("Huge"));
+    EXPECT_FALSE(store.HasKey("Text"));
+    EXPECT_EQ(log.Count(LogLevel::Warning, "Preferences: ignoring the stored value of \"Huge\" (not a 32-bit integer)"),
+              1);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "Preferences: ignoring the stored value of \"Text\" (not a 32-bit integer)"),
+              1);
+    EXPECT_EQ(log.Lines().size(), 2u);
+    EXPECT_EQ(store.MovedAsidePath(), "");
+}
+
+TEST_F(SqlitePreferenceStoreTest, WithoutAnyFileTheStoreStillWorksForThisRun) {
+    // The data folder is a file, so nothing can be created in it.
+    WriteFile(folder / "blocked", "x");
+    LogCapture log;
+    SqlitePreferenceStore store(folder / "blocked");
+    EXPECT_FALSE(store.IsPersistent());
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].level, LogLevel::Error);
+    EXPECT_TRUE(log.Lines()[0].text.starts_with("Preferences: could not open " + (folder / "blocked") + "/prefs.db ("))
+        << log.Lines()[0].text;
+    EXPECT_TRUE(log.Lines()[0].text.ends_with("; preferences last only until the game closes"));
+    store.SetInt("Coin", 3);
+    EXPECT_EQ(store.GetInt("Coin"), 3);
+    EXPECT_EQ(ReadFile(folder / "blocked"), "x");
+}
+
+TEST_F(SqlitePreferenceStoreTest, CreatesAMissingDataFolder) {
+    const std::string nested = folder / "a/b/toybrew";
+    {
+        SqlitePreferenceStore store(nested);
+        store.SetInt("potindex", 2);
+    }
+    SqlitePreferenceStore store(nested);
+    EXPECT_EQ(store.GetInt("potindex"), 2);
+}
+
+}  // namespace
+}  // namespace tb
