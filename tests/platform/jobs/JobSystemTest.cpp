@@ -1,0 +1,164 @@
+#include "platform/core/JobSystem.h"
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace tb {
+namespace {
+
+struct LoopCase {
+    int workers;
+    int count;
+    int batchSize;
+};
+
+class JobSystemLoopTest : public ::testing::TestWithParam<LoopCase> {};
+
+// Every index is visited exactly once, in batches of consecutive indices that
+// start on a multiple of the batch size and are full except for the last.
+TEST_P(JobSystemLoopTest, VisitsEveryIndexOnceInAlignedBatches) {
+    const LoopCase c = GetParam();
+    JobSystem jobs(c.workers);
+    std::vector<std::atomic<int>> visits(std::size_t(std::max(c.count, 0)));
+    std::mutex mutex;
+    std::vector<std::pair<int, int>> batches;
+    jobs.ParallelFor(c.count, c.batchSize, [&](int begin, int end) {
+        for (int i = begin; i < end; ++i) visits[std::size_t(i)].fetch_add(1);
+        std::lock_guard lock(mutex);
+        batches.emplace_back(begin, end);
+    });
+    for (int i = 0; i < c.count; ++i) EXPECT_EQ(visits[std::size_t(i)].load(), 1) << "index " << i;
+    const int expectedBatches = c.count <= 0 ? 0 : (c.count + c.batchSize - 1) / c.batchSize;
+    ASSERT_EQ(int(batches.size()), expectedBatches);
+    for (auto [begin, end] : batches) {
+        EXPECT_EQ(begin % c.batchSize, 0);
+        EXPECT_EQ(end - begin, std::min(c.batchSize, c.count - begin));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ranges, JobSystemLoopTest,
+                         ::testing::Values(LoopCase{1, 0, 64}, LoopCase{4, 0, 64}, LoopCase{4, 1, 64},
+                                           LoopCase{4, 64, 64}, LoopCase{4, 65, 64}, LoopCase{1, 10000, 64},
+                                           LoopCase{2, 10000, 64}, LoopCase{4, 10000, 64},
+                                           LoopCase{8, 10000, 64}, LoopCase{3, 1000, 1},
+                                           LoopCase{4, 1000, 7}));
+
+TEST(JobSystemTest, PoolOfOneRunsEverythingOnTheCaller) {
+    JobSystem jobs(1);
+    EXPECT_EQ(jobs.WorkerCount(), 1);
+    const auto caller = std::this_thread::get_id();
+    bool elsewhere = false;
+    jobs.ParallelFor(1000, 64, [&](int, int) { elsewhere = elsewhere || std::this_thread::get_id() != caller; });
+    EXPECT_FALSE(elsewhere);
+}
+
+// With more batches than threads, the pool's threads take part, and so does the
+// caller (it never just waits).
+TEST(JobSystemTest, CallerAndPoolThreadsShareTheWork) {
+    JobSystem jobs(4);
+    const auto caller = std::this_thread::get_id();
+    bool callerWorked = false;
+    bool helperWorked = false;
+    for (int attempt = 0; attempt < 200 && !(callerWorked && helperWorked); ++attempt) {
+        std::mutex mutex;
+        std::set<std::thread::id> threads;
+        jobs.ParallelFor(64 * 64, 64, [&](int, int) {
+            // Long enough that one thread cannot take every batch before the others wake.
+            volatile int spin = 0;
+            for (int i = 0; i < 20000; ++i) spin = spin + 1;
+            std::lock_guard lock(mutex);
+            threads.insert(std::this_thread::get_id());
+        });
+        callerWorked = callerWorked || threads.count(caller) == 1;
+        helperWorked = helperWorked || threads.size() > 1;
+    }
+    EXPECT_TRUE(callerWorked);
+    EXPECT_TRUE(helperWorked);
+}
+
+// What the batches write is visible to the caller afterwards, and what the caller
+// wrote before is visible to the batches — loop after loop, without locks.
+TEST(JobSystemTest, WritesAreVisibleAcrossManyShortLoops) {
+    JobSystem jobs(4);
+    std::vector<int> data(700, 0);
+    for (int round = 1; round <= 300; ++round) {
+        data[0] = round;  // the caller's write, read by every batch
+        std::atomic<bool> anyStale{false};
+        jobs.ParallelFor(int(data.size()), 64, [&](int begin, int end) {
+            if (data[0] != round && begin != 0) anyStale.store(true);
+            for (int i = std::max(begin, 1); i < end; ++i) data[std::size_t(i)] += round;
+        });
+        ASSERT_FALSE(anyStale.load()) << "round " << round;
+    }
+    const int expected = 300 * 301 / 2;
+    for (std::size_t i = 1; i < data.size(); ++i) ASSERT_EQ(data[i], expected) << "index " << i;
+}
+
+TEST(JobSystemTest, LoopStartedInsideALoopRunsInPlace) {
+    JobSystem jobs(4);
+    std::vector<std::atomic<int>> visits(64 * 8 * 100);
+    jobs.ParallelFor(8, 1, [&](int begin, int) {
+        const auto outer = std::this_thread::get_id();
+        jobs.ParallelFor(64 * 100, 64, [&](int b, int e) {
+            EXPECT_EQ(std::this_thread::get_id(), outer);
+            for (int i = b; i < e; ++i) visits[std::size_t(begin * 6400 + i)].fetch_add(1);
+        });
+    });
+    for (auto& v : visits) ASSERT_EQ(v.load(), 1);
+}
+
+TEST(JobSystemTest, TwoCallersOnOnePoolBothFinish) {
+    JobSystem jobs(3);
+    std::atomic<long long> sum{0};
+    auto work = [&] {
+        for (int round = 0; round < 50; ++round) {
+            jobs.ParallelFor(1000, 64, [&](int begin, int end) {
+                long long local = 0;
+                for (int i = begin; i < end; ++i) local += i;
+                sum.fetch_add(local);
+            });
+        }
+    };
+    std::thread other(work);
+    work();
+    other.join();
+    EXPECT_EQ(sum.load(), 2LL * 50 * (999LL * 1000 / 2));
+}
+
+TEST(JobSystemTest, WorkerCountCanChangeBetweenLoops) {
+    JobSystem jobs(2);
+    for (int workers : {5, 1, 3, 0}) {
+        jobs.SetWorkerCount(workers);
+        EXPECT_EQ(jobs.WorkerCount(), std::max(workers, 1));
+        std::atomic<int> total{0};
+        jobs.ParallelFor(5000, 64, [&](int begin, int end) { total.fetch_add(end - begin); });
+        EXPECT_EQ(total.load(), 5000);
+    }
+}
+
+// A pool whose threads have gone to sleep between loops wakes for the next one.
+TEST(JobSystemTest, SleepingThreadsWakeForTheNextLoop) {
+    JobSystem jobs(3);
+    for (int round = 0; round < 3; ++round) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::atomic<int> total{0};
+        jobs.ParallelFor(64 * 20, 64, [&](int begin, int end) { total.fetch_add(end - begin); });
+        EXPECT_EQ(total.load(), 64 * 20);
+    }
+}
+
+TEST(JobSystemTest, DefaultPoolIsSizedToTheMachine) {
+    EXPECT_GE(JobSystem::MachineWorkerCount(), 1);
+    EXPECT_EQ(JobSystem::Default().WorkerCount(), JobSystem::MachineWorkerCount());
+    EXPECT_EQ(&JobSystem::Default(), &JobSystem::Default());
+}
+
+}  // namespace
+}  // namespace tb

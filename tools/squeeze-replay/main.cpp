@@ -1,0 +1,128 @@
+// squeeze-replay --cache CACHE --script SCRIPT --out OUT [--set NAME=VALUE]... [--workers N]
+//
+// Sets a squeeze simulation up on the cache (settings at their defaults unless --set),
+// plays the touch script on it and writes the mesh positions after the last frame to
+// OUT, one `x y z` line per mesh vertex (%.9g). stdout gets `frame F passes P` per
+// frame; the debug log goes to stderr. Exit codes: 0 done, 1 a file could not be
+// opened or written, 2 bad arguments or a malformed cache or script line (reported
+// with its line number).
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "platform/core/JobSystem.h"
+#include "softbody/SqueezeScript.h"
+#include "softbody/SqueezeSimulation.h"
+#include "softbody/TextFields.h"
+#include "softbody/VertexCacheFile.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: squeeze-replay --cache CACHE --script SCRIPT --out OUT [--set NAME=VALUE]... [--workers N]\n";
+
+int Usage(const std::string& problem) {
+    std::cerr << "squeeze-replay: " << problem << "\n" << kUsage;
+    return 2;
+}
+
+std::string SettingNames() {
+    std::string names;
+    for (std::string_view n : tb::SqueezerSettings::Names()) {
+        if (!names.empty()) names += ", ";
+        names += n;
+    }
+    return names;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string cachePath;
+    std::string scriptPath;
+    std::string outPath;
+    int workers = 0;
+    tb::SqueezerSettings settings;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::cout << kUsage << "settings: " << SettingNames() << "\n";
+            return 0;
+        }
+        if (i + 1 >= argc) return Usage("missing the value of " + std::string(arg));
+        const std::string_view value = argv[++i];
+        if (arg == "--cache") {
+            cachePath = value;
+        } else if (arg == "--script") {
+            scriptPath = value;
+        } else if (arg == "--out") {
+            outPath = value;
+        } else if (arg == "--workers") {
+            std::int32_t n = 0;
+            if (!tb::TextFields::ParseInt32(value, n) || n < 1) return Usage("--workers needs a count of 1 or more");
+            workers = n;
+        } else if (arg == "--set") {
+            const std::size_t eq = value.find('=');
+            float v = 0.f;
+            if (eq == std::string_view::npos || !tb::TextFields::ParseFloat(value.substr(eq + 1), v)) {
+                return Usage("--set needs NAME=VALUE with a finite number");
+            }
+            if (!settings.Set(value.substr(0, eq), v)) {
+                return Usage("unknown setting " + std::string(value.substr(0, eq)) + " (known: " + SettingNames() + ")");
+            }
+        } else {
+            return Usage("unknown option " + std::string(arg));
+        }
+    }
+    if (cachePath.empty() || scriptPath.empty() || outPath.empty()) {
+        return Usage("--cache, --script and --out are required");
+    }
+
+    tb::TextFileError error;
+    std::ifstream cacheFile(cachePath);
+    if (!cacheFile) {
+        std::cerr << "squeeze-replay: cannot open " << cachePath << "\n";
+        return 1;
+    }
+    tb::VertexCacheFile cache;
+    if (!tb::VertexCacheFile::Read(cacheFile, cache, error)) {
+        std::cerr << cachePath << ":" << error.line << ": " << error.message << "\n";
+        return 2;
+    }
+    std::ifstream scriptFile(scriptPath);
+    if (!scriptFile) {
+        std::cerr << "squeeze-replay: cannot open " << scriptPath << "\n";
+        return 1;
+    }
+    tb::SqueezeScript script;
+    if (!tb::SqueezeScript::Parse(scriptFile, script, error)) {
+        std::cerr << scriptPath << ":" << error.line << ": " << error.message << "\n";
+        return 2;
+    }
+
+    std::unique_ptr<tb::JobSystem> ownPool;
+    if (workers > 0) ownPool = std::make_unique<tb::JobSystem>(workers);
+    tb::JobSystem& jobs = ownPool ? *ownPool : tb::JobSystem::Default();
+
+    tb::SqueezeSimulation simulation(std::move(cache.entries), cache.meshVertices, settings, script.dt0, jobs);
+    script.Run(simulation, std::cout);
+
+    std::ostringstream text;
+    char line[128];
+    for (const glm::vec3& p : simulation.VerticesPositions()) {
+        std::snprintf(line, sizeof line, "%.9g %.9g %.9g\n", double(p.x), double(p.y), double(p.z));
+        text << line;
+    }
+    std::ofstream out(outPath, std::ios::binary | std::ios::trunc);
+    out << text.str();
+    out.flush();
+    if (!out) {
+        std::cerr << "squeeze-replay: cannot write " << outPath << "\n";
+        return 1;
+    }
+    return 0;
+}
