@@ -1,0 +1,43 @@
+#pragma once
+// The game's command line:
+//   toybrew [--headless] [--width W --height H] [--data-dir DIR] [--seed N]
+//           [--fixed-dt S] [--script FILE] [--quit-after SECONDS] [--log FILE]
+//           [--ads MODE] [--screenshot-at SECONDS FILE] [--demo] [--help]
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tb {
+
+struct ScheduledScreenshot {
+    double seconds = 0;
+    std::string file;
+};
+
+struct Options {
+    bool headless = false;
+    int width = 0;   // 0: the mode's default
+    int height = 0;
+    std::string dataDir;  // empty: the default data folder
+    std::optional<unsigned> seed;
+    std::optional<double> fixedDt;  // set by --fixed-dt; headless runs default to 1/60
+    std::string script;
+    std::optional<double> quitAfter;
+    std::string logFile;
+    std::string adsMode = "fill";
+    std::vector<ScheduledScreenshot> screenshots;
+    bool demo = false;
+    bool help = false;
+};
+
+struct ParseResult {
+    Options options;
+    std::string error;  // empty when the command line was good
+    bool ok() const { return error.empty(); }
+};
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+// The text of --help.
+std::string Usage();
+
+}  // namespace tb

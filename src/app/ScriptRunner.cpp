@@ -1,0 +1,240 @@
+#include "app/ScriptRunner.h"
+
+#include <cstdio>
+#include <sstream>
+
+#include "platform/core/Input.h"
+#include "platform/services/DataFolder.h"
+#include "platform/services/PlayerPrefs.h"
+
+namespace tb {
+namespace {
+
+constexpr double kDefaultSceneTimeout = 30;
+constexpr double kTimeEpsilon = 1e-6;
+
+bool ToDouble(const std::string& s, double& out) {
+    try {
+        size_t used = 0;
+        out = std::stod(s, &used);
+        return used == s.size();
+    } catch (...) {
+        return false;
+    }
+}
+
+bool ToInt(const std::string& s, int& out) {
+    try {
+        size_t used = 0;
+        long v = std::stol(s, &used);
+        if (used != s.size() || v < INT32_MIN || v > INT32_MAX) return false;
+        out = int(v);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+}  // namespace
+
+Script ParseScript(const std::string& text) {
+    Script script;
+    std::istringstream in(text);
+    std::string raw;
+    int line = 0;
+    using K = ScriptCommand::Kind;
+    while (std::getline(in, raw)) {
+        ++line;
+        std::istringstream words(raw);
+        std::vector<std::string> w;
+        for (std::string s; words >> s;) w.push_back(s);
+        if (w.empty() || w[0][0] == '#') continue;
+        ScriptCommand c;
+        c.line = line;
+        auto bad = [&](const std::string& why) {
+            script.error = "line " + std::to_string(line) + ": " + why;
+            script.commands.clear();
+            return script;
+        };
+        const std::string& op = w[0];
+        size_t n = w.size();
+        if (op == "wait" && n == 2 && ToDouble(w[1], c.seconds) && c.seconds >= 0) {
+            c.kind = K::Wait;
+        } else if ((op == "tap" || op == "press") && n == 2) {
+            c.kind = op == "tap" ? K::Tap : K::Press;
+            c.name = w[1];
+        } else if (op == "release" && n == 1) {
+            c.kind = K::Release;
+        } else if (op == "hold" && n == 3 && ToDouble(w[2], c.seconds) && c.seconds >= 0) {
+            c.kind = K::Hold;
+            c.name = w[1];
+        } else if (op == "touch" && n == 5 && ToInt(w[1], c.value) && c.value >= 0 &&
+                   (w[2] == "down" || w[2] == "move" || w[2] == "up")) {
+            double x = 0, y = 0;
+            if (!ToDouble(w[3], x) || !ToDouble(w[4], y)) return bad("touch needs ID down|move|up X Y");
+            c.kind = K::Touch;
+            c.touchAction = w[2];
+            c.point = Vec2(float(x), float(y));
+        } else if (op == "wait-scene" && (n == 2 || n == 3)) {
+            c.kind = K::WaitScene;
+            c.name = w[1];
+            c.seconds = kDefaultSceneTimeout;
+            if (n == 3 && (!ToDouble(w[2], c.seconds) || c.seconds < 0)) return bad("wait-scene needs NAME [TIMEOUT]");
+        } else if ((op == "set-pref" || op == "expect-pref") && n == 3 && ToInt(w[2], c.value)) {
+            c.kind = op == "set-pref" ? K::SetPref : K::ExpectPref;
+            c.name = w[1];
+        } else if ((op == "expect-file" || op == "screenshot") && n == 2) {
+            c.kind = op == "expect-file" ? K::ExpectFile : K::Screenshot;
+            c.name = w[1];
+        } else if (op == "quit" && n == 1) {
+            c.kind = K::Quit;
+        } else {
+            return bad("cannot read '" + raw + "'");
+        }
+        script.commands.push_back(c);
+    }
+    return script;
+}
+
+ScriptRunner::ScriptRunner(Script script, ScriptHooks hooks) : script_(std::move(script)), hooks_(std::move(hooks)) {}
+
+void ScriptRunner::Next() {
+    ++pc_;
+    stage_ = 0;
+}
+
+void ScriptRunner::Fail(const ScriptCommand& c, const std::string& what) {
+    std::fprintf(stderr, "script line %d: %s\n", c.line, what.c_str());
+    failed_ = true;
+    pc_ = script_.commands.size();
+    if (hooks_.quit) hooks_.quit(1);
+}
+
+void ScriptRunner::OnInput(World& world) {
+    while (!failed_ && pc_ < script_.commands.size()) {
+        const ScriptCommand& c = script_.commands[pc_];
+        if (!Step(world, c)) return;
+    }
+}
+
+bool ScriptRunner::Step(World& world, const ScriptCommand& c) {
+    using K = ScriptCommand::Kind;
+    const double now = world.time().time;
+    auto startStage = [&](int s) {
+        stage_ = s;
+        stageTime_ = now;
+    };
+    auto locate = [&](const std::string& name) -> std::optional<Vec2> {
+        GameObject* o = GameObject::Find(name);
+        if (!o) {
+            Fail(c, "no active object '" + name + "' in scene '" + world.activeScene().name + "'");
+            return std::nullopt;
+        }
+        std::optional<Vec2> p = hooks_.locate ? hooks_.locate(*o) : std::nullopt;
+        if (!p) Fail(c, "object '" + name + "' is not on screen");
+        return p;
+    };
+
+    switch (c.kind) {
+        case K::Wait:
+            if (stage_ == 0) startStage(1);
+            if (now + kTimeEpsilon < stageTime_ + c.seconds) return false;
+            Next();
+            return true;
+        case K::Tap:
+        case K::Press:
+        case K::Hold:
+            if (stage_ == 0) {
+                auto p = locate(c.name);
+                if (!p) return false;
+                lastPoint_ = *p;
+                Input::Inject(0, PointerAction::Down, *p);
+                startStage(1);
+                return false;  // the press is seen this frame
+            }
+            if (c.kind == K::Press) {
+                Next();
+                return true;
+            }
+            if (c.kind == K::Hold && now + kTimeEpsilon < stageTime_ + c.seconds) return false;
+            if (stage_ == 1) {
+                Input::Inject(0, PointerAction::Up, lastPoint_);
+                startStage(2);
+                return false;  // the release is seen this frame
+            }
+            Next();
+            return true;
+        case K::Release:
+            if (stage_ == 0) {
+                Input::Inject(0, PointerAction::Up, lastPoint_);
+                startStage(1);
+                return false;
+            }
+            Next();
+            return true;
+        case K::Touch: {
+            PointerAction a = c.touchAction == "down" ? PointerAction::Down
+                              : c.touchAction == "move" ? PointerAction::Move
+                                                        : PointerAction::Up;
+            Input::Inject(c.value, a, c.point);
+            if (c.value == 0) lastPoint_ = c.point;
+            Next();
+            return true;
+        }
+        case K::WaitScene:
+            if (stage_ == 0) startStage(1);
+            if (world.activeScene().name == c.name) {
+                Next();
+                return true;
+            }
+            if (now + kTimeEpsilon >= stageTime_ + c.seconds) {
+                char buf[64];
+                std::snprintf(buf, sizeof buf, "%g", c.seconds);
+                Fail(c, "wait-scene " + c.name + ": the active scene is still '" + world.activeScene().name +
+                            "' after " + buf + " s");
+            }
+            return false;
+        case K::SetPref:
+            PlayerPrefs::SetInt(c.name, c.value);
+            Next();
+            return true;
+        case K::ExpectPref: {
+            int v = PlayerPrefs::GetInt(c.name);
+            if (v != c.value) {
+                Fail(c, "expect-pref " + c.name + ": expected " + std::to_string(c.value) + ", found " +
+                            std::to_string(v) + (PlayerPrefs::HasKey(c.name) ? "" : " (not stored)"));
+                return false;
+            }
+            Next();
+            return true;
+        }
+        case K::ExpectFile: {
+            DataFolder& data = DataFolder::Persistent();
+            if (!data.Exists(c.name)) {
+                std::string seen;
+                for (const std::string& f : data.List("*")) seen += (seen.empty() ? "" : ", ") + f;
+                Fail(c, "expect-file " + c.name + ": not in " + data.Path() + " (it holds: " +
+                            (seen.empty() ? "nothing" : seen) + ")");
+                return false;
+            }
+            Next();
+            return true;
+        }
+        case K::Screenshot: {
+            std::string path = c.name.front() == '/' ? c.name : DataFolder::Persistent().Path() + "/" + c.name;
+            if (!hooks_.screenshot || !hooks_.screenshot(path)) {
+                Fail(c, "screenshot " + c.name + ": could not be written");
+                return false;
+            }
+            Next();
+            return true;
+        }
+        case K::Quit:
+            Next();
+            if (hooks_.quit) hooks_.quit(0);
+            return false;
+    }
+    return false;
+}
+
+}  // namespace tb

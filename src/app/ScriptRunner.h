@@ -1,0 +1,73 @@
+#pragma once
+// The script runner: plays a script of taps, waits and checks through the real
+// input path, one command a line:
+//   wait S | tap NAME | press NAME | release | hold NAME S
+//   touch ID down|move|up X Y | wait-scene NAME [TIMEOUT]
+//   set-pref KEY VALUE | expect-pref KEY VALUE | expect-file NAME
+//   screenshot FILE | quit
+// NAME is an object name or a '/'-separated path. Blank lines and lines
+// starting with # are skipped. A failed wait-scene or expect-* prints what it
+// saw and quits with a non-zero code.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/core/World.h"
+
+namespace tb {
+
+struct ScriptCommand {
+    enum class Kind { Wait, Tap, Press, Release, Hold, Touch, WaitScene, SetPref, ExpectPref, ExpectFile, Screenshot, Quit };
+    Kind kind = Kind::Quit;
+    int line = 0;
+    std::string name;   // object, scene, key or file
+    double seconds = 0;  // wait, hold, wait-scene time-out
+    int value = 0;      // pref value, touch id
+    std::string touchAction;
+    Vec2 point{0.f};
+};
+
+struct Script {
+    std::vector<ScriptCommand> commands;
+    std::string error;  // "line N: ..." when the text did not parse
+};
+
+Script ParseScript(const std::string& text);
+
+// What the runner needs from the rest of the game.
+struct ScriptHooks {
+    // The screen point (pixels, bottom-left origin) where a person would tap
+    // the object, or nothing when it cannot be seen.
+    std::function<std::optional<Vec2>(GameObject&)> locate;
+    // Writes the current frame as a PNG file; false on failure.
+    std::function<bool(const std::string& path)> screenshot;
+    // Ends the run with this exit code.
+    std::function<void(int code)> quit;
+};
+
+// Runs before the input system each frame, so what it injects is seen that frame.
+class ScriptRunner : public EngineSystem {
+public:
+    ScriptRunner(Script script, ScriptHooks hooks);
+    void OnInput(World& world) override;
+    bool finished() const { return pc_ >= script_.commands.size(); }
+
+private:
+    // Runs the current command; true when it is done and the next may run
+    // in this same frame.
+    bool Step(World& world, const ScriptCommand& c);
+    void Fail(const ScriptCommand& c, const std::string& what);
+    void Next();
+
+    Script script_;
+    ScriptHooks hooks_;
+    size_t pc_ = 0;
+    int stage_ = 0;        // progress within a command that spans frames
+    double stageTime_ = 0;  // when the current stage began
+    Vec2 lastPoint_{0.f};
+    bool failed_ = false;
+};
+
+}  // namespace tb

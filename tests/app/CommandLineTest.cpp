@@ -1,0 +1,48 @@
+#include "app/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+namespace tb {
+namespace {
+
+TEST(CommandLine, ReadsEveryOption) {
+    auto r = ParseCommandLine({"--headless", "--width", "540", "--height", "1170", "--data-dir", "/tmp/x", "--seed",
+                               "7", "--fixed-dt", "0.02", "--script", "s.txt", "--quit-after", "3", "--log", "l.txt",
+                               "--ads", "no-fill", "--screenshot-at", "1.5", "a.png", "--demo"});
+    ASSERT_TRUE(r.ok()) << r.error;
+    const Options& o = r.options;
+    EXPECT_TRUE(o.headless && o.demo);
+    EXPECT_EQ(o.width, 540);
+    EXPECT_EQ(o.height, 1170);
+    EXPECT_EQ(o.dataDir, "/tmp/x");
+    EXPECT_EQ(o.seed, 7u);
+    EXPECT_DOUBLE_EQ(*o.fixedDt, 0.02);
+    EXPECT_EQ(o.script, "s.txt");
+    EXPECT_DOUBLE_EQ(*o.quitAfter, 3);
+    EXPECT_EQ(o.logFile, "l.txt");
+    EXPECT_EQ(o.adsMode, "no-fill");
+    ASSERT_EQ(o.screenshots.size(), 1u);
+    EXPECT_EQ(o.screenshots[0].file, "a.png");
+}
+
+class BadCommandLine : public ::testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(BadCommandLine, IsRefusedWithAReason) {
+    auto r = ParseCommandLine(GetParam());
+    EXPECT_FALSE(r.ok());
+    EXPECT_FALSE(r.error.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BadCommandLine,
+                         ::testing::Values(std::vector<std::string>{"--bogus"},
+                                           std::vector<std::string>{"--width", "abc", "--height", "10"},
+                                           std::vector<std::string>{"--width", "540"},
+                                           std::vector<std::string>{"--seed", "-1"},
+                                           std::vector<std::string>{"--fixed-dt", "0"},
+                                           std::vector<std::string>{"--fixed-dt", "nan"},
+                                           std::vector<std::string>{"--quit-after"},
+                                           std::vector<std::string>{"--screenshot-at", "1"},
+                                           std::vector<std::string>{"headless"}));
+
+}  // namespace
+}  // namespace tb

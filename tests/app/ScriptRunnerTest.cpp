@@ -1,0 +1,93 @@
+#include "app/ScriptRunner.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/core/Input.h"
+#include "platform/services/PlayerPrefs.h"
+
+namespace tb {
+namespace {
+
+TEST(ScriptParse, ReadsEveryCommand) {
+    Script s = ParseScript(
+        "# set-up\n\nwait 0.5\ntap Menu/Play\npress Pot\nrelease\nhold Pot 2\ntouch 1 down 10 20\n"
+        "wait-scene MainMenu\nwait-scene toys 5\nset-pref Coin 100\nexpect-pref Coin 100\n"
+        "expect-file Duck.png\nscreenshot shot.png\nquit\n");
+    ASSERT_TRUE(s.error.empty()) << s.error;
+    ASSERT_EQ(s.commands.size(), 13u);
+    EXPECT_EQ(s.commands[1].name, "Menu/Play");
+    EXPECT_EQ(s.commands[1].line, 4);
+    EXPECT_EQ(s.commands[5].value, 1);
+    EXPECT_EQ(s.commands[5].point, Vec2(10, 20));
+    EXPECT_DOUBLE_EQ(s.commands[6].seconds, 30);
+    EXPECT_DOUBLE_EQ(s.commands[7].seconds, 5);
+}
+
+TEST(ScriptParse, ReportsTheLineOfABadCommand) {
+    for (const char* text : {"wait\n", "tap\n", "touch 1 sideways 0 0\n", "set-pref Coin lots\n", "fly away\n"}) {
+        Script s = ParseScript(std::string("wait 1\n") + text);
+        EXPECT_EQ(s.error.rfind("line 2:", 0), 0u) << text << " gave " << s.error;
+        EXPECT_TRUE(s.commands.empty());
+    }
+}
+
+struct PressCounter : Component {
+    int downs = 0, ups = 0;
+    void Update() override {
+        downs += Input::GetMouseButtonDown(0);
+        ups += Input::GetMouseButtonUp(0);
+    }
+};
+
+class ScriptRunnerTest : public ::testing::Test {
+protected:
+    World world;
+    std::optional<int> exitCode;
+    void SetUp() override {
+        Input::Reset();
+        world.SetFixedFrameTime(1.f / 60.f);
+        world.RegisterScene(0, "Only", [](World&) {});
+        world.LoadSceneNow(0);
+    }
+    void TearDown() override { Input::Reset(); }
+    void Run(const std::string& text, int maxFrames = 600) {
+        Script s = ParseScript(text);
+        ASSERT_TRUE(s.error.empty()) << s.error;
+        ScriptHooks hooks;
+        hooks.locate = [](GameObject& o) { return std::optional<Vec2>(Vec2(o.transform().position())); };
+        hooks.quit = [this](int code) { exitCode = code; };
+        world.AddSystem(std::make_unique<ScriptRunner>(std::move(s), std::move(hooks)));
+        world.AddSystem(std::make_unique<InputSystem>());
+        for (int i = 0; i < maxFrames && !exitCode; ++i) world.Tick(1.f / 60.f);
+    }
+};
+
+TEST_F(ScriptRunnerTest, TapPressesAndReleasesAtTheObject) {
+    auto& counter = world.CreateObject("Button").AddComponent<PressCounter>();
+    counter.transform().SetPosition({100, 200, 0});
+    Run("tap Button\ntap Button\nquit\n");
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(counter.downs, 2);
+    EXPECT_EQ(counter.ups, 2);
+    EXPECT_EQ(Input::mousePosition(), Vec2(100, 200));
+}
+
+TEST_F(ScriptRunnerTest, FailedExpectationQuitsNonZero) {
+    PlayerPrefs::SetInt("ScriptTestKey", 3);
+    Run("expect-pref ScriptTestKey 3\nexpect-pref ScriptTestKey 4\nquit\n");
+    EXPECT_EQ(exitCode, 1);
+}
+
+TEST_F(ScriptRunnerTest, WaitSceneTimesOut) {
+    Run("wait-scene Elsewhere 0.5\nquit\n");
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_NEAR(world.time().time, 0.5, 0.05);
+}
+
+TEST_F(ScriptRunnerTest, TapOnMissingObjectFails) {
+    Run("tap Nowhere\nquit\n");
+    EXPECT_EQ(exitCode, 1);
+}
+
+}  // namespace
+}  // namespace tb
