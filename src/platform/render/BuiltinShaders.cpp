@@ -1,0 +1,399 @@
+// The built-in shaders. Every body compiles under "#version 330 core" and
+// "#version 300 es" (the renderer puts the version line in front).
+#include "platform/render/BuiltinShaders.h"
+
+#include <string>
+
+#include <glm/mat4x4.hpp>
+
+namespace tb::detail {
+namespace {
+
+constexpr int kMaxLights = 8;
+static_assert(kMaxLights == 8, "the light arrays below are declared with 8 entries");
+
+// Directional, point and spot lights with a Blinn-Phong highlight. A point
+// light fades to nothing at its range with a smooth window (1 - (d/r)^2)^2.
+const char* kLitLibrary = R"(
+uniform vec3 tb_Ambient;
+uniform vec3 tb_CameraPosition;
+uniform int tb_LightCount;
+uniform vec4 tb_LightPosition[8];
+uniform vec4 tb_LightColor[8];
+uniform vec4 tb_LightParams[8];
+uniform vec3 tb_LightSpotDirection[8];
+
+vec3 TbLighting(vec3 worldPos, vec3 n, vec3 albedo, float gloss, float specular) {
+    vec3 viewDir = normalize(tb_CameraPosition - worldPos);
+    vec3 result = tb_Ambient * albedo;
+    float shininess = exp2(10.0 * clamp(gloss, 0.0, 1.0) + 1.0);
+    for (int i = 0; i < 8; ++i) {
+        if (i >= tb_LightCount) break;
+        vec3 l;
+        float atten = 1.0;
+        if (tb_LightPosition[i].w == 0.0) {
+            l = tb_LightPosition[i].xyz;
+        } else {
+            vec3 d = tb_LightPosition[i].xyz - worldPos;
+            float dist = length(d);
+            l = d / max(dist, 1e-4);
+            float t = dist / max(tb_LightParams[i].x, 1e-4);
+            float w = clamp(1.0 - t * t, 0.0, 1.0);
+            atten = w * w;
+            atten *= smoothstep(tb_LightParams[i].z, tb_LightParams[i].y, dot(-l, tb_LightSpotDirection[i]));
+        }
+        float diffuse = max(dot(n, l), 0.0);
+        vec3 h = normalize(l + viewDir);
+        float spec = diffuse > 0.0 ? pow(max(dot(n, h), 0.0), shininess) * specular : 0.0;
+        result += (albedo * diffuse + vec3(spec)) * tb_LightColor[i].rgb * atten;
+    }
+    return result;
+}
+)";
+
+const char* kLitVertex = R"(
+layout(location = 0) in vec3 in_Position;
+layout(location = 1) in vec3 in_Normal;
+layout(location = 2) in vec2 in_UV;
+layout(location = 4) in vec4 in_Color;
+uniform mat4 tb_ObjectToWorld;
+uniform mat4 tb_MatrixVP;
+uniform mat3 tb_NormalToWorld;
+uniform vec4 _MainTex_ST;
+out vec3 v_WorldPos;
+out vec3 v_Normal;
+out vec2 v_UV;
+out vec4 v_Color;
+void main() {
+    vec4 world = tb_ObjectToWorld * vec4(in_Position, 1.0);
+    v_WorldPos = world.xyz;
+    v_Normal = tb_NormalToWorld * in_Normal;
+    v_UV = in_UV * _MainTex_ST.xy + _MainTex_ST.zw;
+    v_Color = in_Color;
+    gl_Position = tb_MatrixVP * world;
+}
+)";
+
+// Lit surface; OPAQUE is defined for the opaque variant (alpha written as 1).
+const char* kLitFragment = R"(
+in vec3 v_WorldPos;
+in vec3 v_Normal;
+in vec2 v_UV;
+in vec4 v_Color;
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+uniform float _Glossiness;
+uniform float _SpecularStrength;
+uniform vec4 _EmissionColor;
+layout(location = 0) out vec4 out_Color;
+void main() {
+    vec4 albedo = texture(_MainTex, v_UV) * _Color * v_Color;
+    float len = length(v_Normal);
+    vec3 n = len > 1e-6 ? v_Normal / len : vec3(0.0, 1.0, 0.0);
+    if (!gl_FrontFacing) n = -n;
+    vec3 c = TbLighting(v_WorldPos, n, albedo.rgb, _Glossiness, _SpecularStrength) + _EmissionColor.rgb;
+#ifdef OPAQUE
+    out_Color = vec4(c, 1.0);
+#else
+    out_Color = vec4(c, albedo.a);
+#endif
+}
+)";
+
+const char* kUnlitVertex = R"(
+layout(location = 0) in vec3 in_Position;
+layout(location = 2) in vec2 in_UV;
+layout(location = 4) in vec4 in_Color;
+uniform mat4 tb_ObjectToWorld;
+uniform mat4 tb_MatrixVP;
+uniform vec4 _MainTex_ST;
+out vec2 v_UV;
+out vec4 v_Color;
+void main() {
+    v_UV = in_UV * _MainTex_ST.xy + _MainTex_ST.zw;
+    v_Color = in_Color;
+    gl_Position = tb_MatrixVP * (tb_ObjectToWorld * vec4(in_Position, 1.0));
+}
+)";
+
+const char* kUnlitFragment = R"(
+in vec2 v_UV;
+in vec4 v_Color;
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+layout(location = 0) out vec4 out_Color;
+void main() {
+    vec4 c = texture(_MainTex, v_UV) * _Color * v_Color;
+#ifdef OPAQUE
+    out_Color = vec4(c.rgb, 1.0);
+#else
+    out_Color = c;
+#endif
+}
+)";
+
+// Particles arrive as four vertices per particle, all at the particle's
+// centre; the normal carries the corner (x, y in -0.5..0.5) and the size (z),
+// the tangent's x the particle's turn in radians. The quad is spread out
+// along the camera's right and up, so it always faces the camera.
+const char* kParticleVertex = R"(
+layout(location = 0) in vec3 in_Position;
+layout(location = 1) in vec3 in_Normal;
+layout(location = 2) in vec2 in_UV;
+layout(location = 3) in vec4 in_Tangent;
+layout(location = 4) in vec4 in_Color;
+uniform mat4 tb_ObjectToWorld;
+uniform mat4 tb_MatrixV;
+uniform mat4 tb_MatrixVP;
+uniform vec4 _MainTex_ST;
+out vec2 v_UV;
+out vec4 v_Color;
+void main() {
+    vec3 right = vec3(tb_MatrixV[0][0], tb_MatrixV[1][0], tb_MatrixV[2][0]);
+    vec3 up = vec3(tb_MatrixV[0][1], tb_MatrixV[1][1], tb_MatrixV[2][1]);
+    float s = sin(in_Tangent.x);
+    float c = cos(in_Tangent.x);
+    vec2 corner = vec2(c * in_Normal.x - s * in_Normal.y, s * in_Normal.x + c * in_Normal.y) * in_Normal.z;
+    vec3 centre = (tb_ObjectToWorld * vec4(in_Position, 1.0)).xyz;
+    vec3 world = centre + right * corner.x + up * corner.y;
+    v_UV = in_UV * _MainTex_ST.xy + _MainTex_ST.zw;
+    v_Color = in_Color;
+    gl_Position = tb_MatrixVP * vec4(world, 1.0);
+}
+)";
+
+const char* kParticleFragment = R"(
+in vec2 v_UV;
+in vec4 v_Color;
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+layout(location = 0) out vec4 out_Color;
+void main() {
+    out_Color = texture(_MainTex, v_UV) * _Color * v_Color;
+}
+)";
+
+// Decal: each vertex is placed in the decal's frame around the touch point
+// (rows of _NormalMatrix: tangent, binormal, normal), measured in decal
+// sizes. The picture covers -0.5..0.5 across; surfaces deeper than half a
+// size along the normal, or facing away from it, show nothing.
+const char* kDecalVertex = R"(
+layout(location = 0) in vec3 in_Position;
+layout(location = 1) in vec3 in_Normal;
+uniform mat4 tb_ObjectToWorld;
+uniform mat4 tb_MatrixVP;
+uniform mat3 tb_NormalToWorld;
+uniform vec4 _MousePosition;
+uniform mat4 _NormalMatrix;
+uniform float _DecalSize;
+out vec3 v_Decal;
+out float v_Facing;
+out vec3 v_WorldPos;
+out vec3 v_Normal;
+void main() {
+    vec3 d = in_Position - _MousePosition.xyz;
+    v_Decal = (_NormalMatrix * vec4(d, 0.0)).xyz / max(_DecalSize, 1e-5);
+    v_Facing = (_NormalMatrix * vec4(in_Normal, 0.0)).z;
+    vec4 world = tb_ObjectToWorld * vec4(in_Position, 1.0);
+    v_WorldPos = world.xyz;
+    v_Normal = tb_NormalToWorld * in_Normal;
+    gl_Position = tb_MatrixVP * world;
+}
+)";
+
+const char* kDecalFragment = R"(
+in vec3 v_Decal;
+in float v_Facing;
+in vec3 v_WorldPos;
+in vec3 v_Normal;
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+uniform float _DecalPower;
+layout(location = 0) out vec4 out_Color;
+void main() {
+    vec2 uv = v_Decal.xy + 0.5;
+    if (uv.x < 0.0 || uv.x > 1.0 || uv.y < 0.0 || uv.y > 1.0 || abs(v_Decal.z) > 0.5 || v_Facing <= 0.0) discard;
+    vec4 c = texture(_MainTex, uv) * _Color;
+    float len = length(v_Normal);
+    vec3 n = len > 1e-6 ? v_Normal / len : vec3(0.0, 1.0, 0.0);
+    out_Color = vec4(TbLighting(v_WorldPos, n, c.rgb, 0.2, 0.1), c.a * clamp(_DecalPower, 0.0, 1.0));
+}
+)";
+
+// Marker: a soft round spot of _Color, _DecalSize across, around _Position
+// (world space) on surfaces facing along _Normal (any surface when zero).
+const char* kMarkerVertex = R"(
+layout(location = 0) in vec3 in_Position;
+layout(location = 1) in vec3 in_Normal;
+uniform mat4 tb_ObjectToWorld;
+uniform mat4 tb_MatrixVP;
+uniform mat3 tb_NormalToWorld;
+uniform vec4 _Position;
+uniform vec4 _Normal;
+uniform float _DecalSize;
+out float v_Distance;
+out float v_Facing;
+void main() {
+    vec4 world = tb_ObjectToWorld * vec4(in_Position, 1.0);
+    v_Distance = length(world.xyz - _Position.xyz) / max(_DecalSize * 0.5, 1e-5);
+    float nl = length(_Normal.xyz);
+    v_Facing = nl > 1e-6 ? dot(tb_NormalToWorld * in_Normal, _Normal.xyz / nl) : 1.0;
+    gl_Position = tb_MatrixVP * world;
+}
+)";
+
+const char* kMarkerFragment = R"(
+in float v_Distance;
+in float v_Facing;
+uniform vec4 _Color;
+layout(location = 0) out vec4 out_Color;
+void main() {
+    if (v_Distance > 1.0 || v_Facing <= 0.0) discard;
+    float fade = 1.0 - v_Distance;
+    out_Color = vec4(_Color.rgb, _Color.a * fade * fade * (3.0 - 2.0 * fade));
+}
+)";
+
+// Manipulation: world points within _Radius of the anchor are carried by
+// _TransformationMatrix (handle x inverse anchor), fully where the weight is
+// 1. The weight rises from 0 at the radius to 1 at (1 - _Hardness) of it,
+// smoothly; hardness 1 moves the whole ball rigidly.
+const char* kManipulationVertex = R"(
+layout(location = 0) in vec3 in_Position;
+layout(location = 1) in vec3 in_Normal;
+layout(location = 2) in vec2 in_UV;
+layout(location = 4) in vec4 in_Color;
+uniform mat4 tb_ObjectToWorld;
+uniform mat4 tb_MatrixVP;
+uniform mat3 tb_NormalToWorld;
+uniform vec4 _MainTex_ST;
+uniform mat4 _TransformationMatrix;
+uniform vec4 _AnchorPosition;
+uniform float _Hardness;
+uniform float _Radius;
+out vec3 v_WorldPos;
+out vec3 v_Normal;
+out vec2 v_UV;
+out vec4 v_Color;
+void main() {
+    vec4 world = tb_ObjectToWorld * vec4(in_Position, 1.0);
+    float t = clamp(1.0 - distance(world.xyz, _AnchorPosition.xyz) / max(_Radius, 1e-5), 0.0, 1.0);
+    float w = clamp(t / max(1.0 - _Hardness, 1e-4), 0.0, 1.0);
+    w = w * w * (3.0 - 2.0 * w);
+    world = mix(world, _TransformationMatrix * world, w);
+    vec3 n = tb_NormalToWorld * in_Normal;
+    v_Normal = mix(n, mat3(_TransformationMatrix) * n, w);
+    v_WorldPos = world.xyz;
+    v_UV = in_UV * _MainTex_ST.xy + _MainTex_ST.zw;
+    v_Color = in_Color;
+    gl_Position = tb_MatrixVP * world;
+}
+)";
+
+const char* kOverlayVertex = R"(
+layout(location = 0) in vec3 in_Position;
+layout(location = 2) in vec2 in_UV;
+layout(location = 4) in vec4 in_Color;
+uniform vec2 tb_ScreenSize;
+out vec2 v_UV;
+out vec4 v_Color;
+void main() {
+    v_UV = in_UV;
+    v_Color = in_Color;
+    gl_Position = vec4(in_Position.xy / tb_ScreenSize * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kOverlayFragment = R"(
+in vec2 v_UV;
+in vec4 v_Color;
+uniform sampler2D _MainTex;
+layout(location = 0) out vec4 out_Color;
+void main() {
+    out_Color = texture(_MainTex, v_UV) * v_Color;
+}
+)";
+
+using Defaults = std::vector<std::pair<std::string, MaterialValue>>;
+
+Defaults SurfaceDefaults() {
+    return {{"_Color", glm::vec4(1.0f)},
+            {"_MainTex", std::shared_ptr<Texture>()},
+            {"_MainTex_ST", glm::vec4(1, 1, 0, 0)},
+            {"_Glossiness", 0.3f},
+            {"_SpecularStrength", 0.2f},
+            {"_EmissionColor", glm::vec4(0.0f)}};
+}
+
+Defaults Plus(Defaults d, Defaults more) {
+    d.insert(d.end(), more.begin(), more.end());
+    return d;
+}
+
+std::string Lit(const char* body, bool opaque) {
+    return std::string(opaque ? "#define OPAQUE 1\n" : "") + kLitLibrary + body;
+}
+
+RenderState Transparent(BlendMode blend = BlendMode::Alpha) {
+    RenderState s;
+    s.blend = blend;
+    s.depthWrite = false;
+    return s;
+}
+
+}  // namespace
+
+std::string_view LitLibrarySource() { return kLitLibrary; }
+
+std::vector<ShaderDesc> BuiltinShaders() {
+    std::vector<ShaderDesc> out;
+    out.push_back({"Toy/Lit", kLitVertex, Lit(kLitFragment, true), RenderState{}, RenderQueue::kGeometry,
+                   SurfaceDefaults()});
+    out.push_back({"Toy/Unlit", kUnlitVertex, std::string("#define OPAQUE 1\n") + kUnlitFragment, RenderState{},
+                   RenderQueue::kGeometry,
+                   {{"_Color", glm::vec4(1.0f)}, {"_MainTex", std::shared_ptr<Texture>()}, {"_MainTex_ST", glm::vec4(1, 1, 0, 0)}}});
+    out.push_back({"Toy/Transparent", kLitVertex, Lit(kLitFragment, false), Transparent(), RenderQueue::kTransparent,
+                   SurfaceDefaults()});
+    out.push_back({"Toy/UnlitTransparent", kUnlitVertex, kUnlitFragment, Transparent(), RenderQueue::kTransparent,
+                   {{"_Color", glm::vec4(1.0f)}, {"_MainTex", std::shared_ptr<Texture>()}, {"_MainTex_ST", glm::vec4(1, 1, 0, 0)}}});
+    Defaults particle{{"_Color", glm::vec4(1.0f)}, {"_MainTex", std::shared_ptr<Texture>()}, {"_MainTex_ST", glm::vec4(1, 1, 0, 0)}};
+    RenderState particleState = Transparent();
+    particleState.cull = CullMode::Off;
+    out.push_back({"Toy/Particle", kParticleVertex, kParticleFragment, particleState, RenderQueue::kTransparent, particle});
+    RenderState additive = Transparent(BlendMode::Additive);
+    additive.cull = CullMode::Off;
+    out.push_back({"Toy/ParticleAdditive", kParticleVertex, kParticleFragment, additive, RenderQueue::kTransparent, particle});
+
+    RenderState decal = Transparent();
+    decal.depthOffsetFactor = -1.0f;
+    decal.depthOffsetUnits = -1.0f;
+    out.push_back({"Toy/Decal", kDecalVertex, std::string(kLitLibrary) + kDecalFragment, decal,
+                   RenderQueue::kGeometry + 1,
+                   {{"_Color", glm::vec4(1.0f)},
+                    {"_MainTex", std::shared_ptr<Texture>()},
+                    {"_DecalSize", 1.0f},
+                    {"_MousePosition", glm::vec4(0.0f)},
+                    {"_DecalPower", 1.0f},
+                    {"_NormalMatrix", glm::mat4(1.0f)}}});
+    out.push_back({"Toy/Marker", kMarkerVertex, kMarkerFragment, decal, RenderQueue::kGeometry + 1,
+                   {{"_Color", glm::vec4(1, 0.2f, 0.2f, 0.8f)},
+                    {"_Position", glm::vec4(0.0f)},
+                    {"_Normal", glm::vec4(0.0f)},
+                    {"_DecalSize", 0.2f}}});
+    out.push_back({"Toy/Manipulation", kManipulationVertex, Lit(kLitFragment, true), RenderState{},
+                   RenderQueue::kGeometry,
+                   Plus(SurfaceDefaults(), {{"_TransformationMatrix", glm::mat4(1.0f)},
+                                            {"_AnchorPosition", glm::vec4(0.0f)},
+                                            {"_Hardness", 0.5f},
+                                            {"_Radius", 1.0f}})});
+    return out;
+}
+
+ShaderDesc OverlayShaderDesc() {
+    RenderState s = Transparent();
+    s.cull = CullMode::Off;
+    s.depthTest = DepthTest::Always;
+    return {"Toy/Overlay", kOverlayVertex, kOverlayFragment, s, RenderQueue::kOverlay, {{"_MainTex", std::shared_ptr<Texture>()}}};
+}
+
+}  // namespace tb::detail

@@ -1,0 +1,32 @@
+#pragma once
+// Private: uploads meshes to GL and draws them. Attribute locations are fixed
+// for every shader of the game (see Shader.h).
+#include <cstdint>
+
+namespace tb {
+class Mesh;
+}
+
+namespace tb::detail {
+
+enum VertexAttribute : unsigned {
+    kAttrPosition = 0,
+    kAttrNormal = 1,
+    kAttrUv = 2,
+    kAttrTangent = 3,
+    kAttrColor = 4,
+};
+
+class MeshGpu {
+public:
+    static constexpr uint32_t kPositions = 1, kNormals = 2, kUv = 4, kTangents = 8, kColors = 16, kIndices = 32,
+                              kAll = 63;
+    // Uploads what changed and binds the mesh's vertex array. False when
+    // there is no live device or nothing to draw.
+    static bool Bind(const Mesh& mesh);
+    // Draws one sub-mesh of the bound mesh; returns the triangles drawn.
+    static int Draw(const Mesh& mesh, int subMesh);
+    static void Release(Mesh& mesh);
+};
+
+}  // namespace tb::detail

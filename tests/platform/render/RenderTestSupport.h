@@ -1,0 +1,28 @@
+#pragma once
+// A headless renderer shared by the tests of one program, made on first use.
+// Mesa's driver libraries are kept loaded so that LeakSanitizer can name them.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/render/RenderSystem.h"
+
+namespace tb::test {
+
+// The shared headless renderer (256 x 256 frame), or null when no context
+// could be made on this machine.
+RenderSystem* SharedRenderer();
+
+// Fixture for tests that need GL: skips when no context can be made.
+class RenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        renderer = SharedRenderer();
+        if (!renderer) GTEST_SKIP() << "no headless GL context on this machine";
+        renderer->SetFrameSize(256, 256);
+        renderer->BeginFrame();
+    }
+    RenderSystem* renderer = nullptr;
+};
+
+}  // namespace tb::test
