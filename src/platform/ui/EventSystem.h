@@ -1,0 +1,117 @@
+#pragma once
+// EventSystem: the interface's turn in the frame. Before the scene sees the
+// pointer it lays out every canvas that is on and handles the primary
+// pointer: a press sets (or clears) the selected object, runs the pressed
+// selectable's pointer-down hooks, and a release runs its pointer-up hooks
+// and, when it lands on the same button, the button's press listeners. At
+// draw time it queues every canvas on the renderer's overlay.
+//
+// Add it to the world before the physics pointer system, which asks
+// PressTakenThisFrame() so that a press on the interface never reaches a
+// collider behind it.
+//
+// Sections: selection; the pointer; blocking input; drawing.
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+#include "platform/core/World.h"
+#include "platform/render/Color.h"
+#include "platform/render/Geometry.h"
+
+namespace tb {
+
+class Graphic;
+class Overlay2D;
+class RectTransform;
+class RenderSystem;
+class Selectable;
+
+class EventSystem final : public EngineSystem {
+public:
+    explicit EventSystem(World& world);
+    ~EventSystem() override;
+
+    // The event system of the current world, or null.
+    static EventSystem* current();
+
+    // ---- Selection ----
+    // The selectable (button, slider) the latest press landed on; null once
+    // a later press lands on no selectable, or when it is destroyed.
+    GameObject* currentSelectedGameObject() const { return selected_.Get(); }
+    void SetSelectedGameObject(GameObject* object) { selected_ = object; }
+
+    // ---- The pointer ----
+    // Whether the primary pointer is over a raycast-target graphic of a
+    // canvas that is on (always while input is blocked).
+    bool IsPointerOverGameObject() const;
+    // The same for any screen point (a touch, say).
+    bool IsPointerOverGameObject(Vec2 screenPoint) const;
+    // Whether this frame's press of the primary pointer landed on the
+    // interface (or input is blocked): the scene must not act on it.
+    bool PressTakenThisFrame() const;
+    // The object of the topmost raycast-target graphic under a screen point,
+    // or null.
+    GameObject* RaycastTopmost(Vec2 screenPoint) const;
+    // The middle of an interface object's rectangle in screen pixels (for
+    // tapping it by name); none when it has no RectTransform, is not on, or
+    // lies under no canvas that is on.
+    static std::optional<Vec2> ScreenCenterOf(const GameObject& object);
+
+    // ---- Blocking input ----
+    // While a block is in force only presses on `overlay` and its children
+    // reach anything (null: no press reaches anything); every press counts
+    // as taken, so the scene sees none. A block on an object is in force
+    // only while that object is on, and ends when it is destroyed. The
+    // newest block in force decides. Returns the block's number.
+    int BlockInput(GameObject* overlay = nullptr);
+    void UnblockInput(int block);
+    bool IsInputBlocked() const;
+
+    // ---- Drawing ----
+    // Queues every canvas that is on, in draw order, on `overlay`.
+    void Draw(Overlay2D& overlay) const;
+    // Draws on this render system's overlay every frame from now on, until
+    // this event system goes away. The game calls it once after making both.
+    void AttachRenderer(RenderSystem& renderer);
+
+    void OnPointerEvents(World& world) override;
+
+private:
+    // One graphic in draw order, with what lies above it.
+    struct Entry {
+        Graphic* graphic;
+        RectTransform* rect;
+        Color tint;
+        std::optional<Rect> clip;
+        float pixelsPerUnit;
+        bool reachable;  // not shut out by an input block
+    };
+    struct Block {
+        int id;
+        Ref<GameObject> overlay;
+        bool onObject;
+    };
+    // Lays out every canvas and lists its graphics, into entries_.
+    void Collect() const;
+    void Visit(GameObject& object, Color tint, std::optional<Rect> clip, float pixelsPerUnit, bool reachable,
+               const Block* block) const;
+    const Block* ActiveBlock() const;
+    // Lays out afresh and finds the topmost raycast target under the point.
+    Graphic* Raycast(Vec2 screenPoint) const;
+    Selectable* SelectableAbove(GameObject* hit) const;
+
+    World* world_;
+    Ref<GameObject> selected_;
+    Ref<Selectable> pressed_;
+    bool pressTaken_ = false;
+    int pointerFrame_ = -1;  // the frame whose pointer was handled
+    std::vector<Block> blocks_;
+    int lastBlockId_ = 0;
+    std::function<void()> detachRenderer_;
+    mutable std::vector<Entry> entries_;
+};
+
+}  // namespace tb
