@@ -1,5 +1,8 @@
 #include "platform/render/Device.h"
 
+#include <utility>
+#include <vector>
+
 #include "platform/render/Gl.h"
 
 namespace tb::detail {
@@ -9,6 +12,9 @@ struct DeviceState {
     uint32_t live = 0;
     uint32_t last = 0;
     DeviceCaps caps;
+    // Devices made while another was live (a second context in a test): the
+    // earlier one comes back when the later one ends.
+    std::vector<std::pair<uint32_t, DeviceCaps>> suspended;
 };
 DeviceState& State() {
     static DeviceState s;
@@ -26,14 +32,22 @@ const DeviceCaps& Caps() { return State().caps; }
 
 uint32_t BeginDevice(const DeviceCaps& caps) {
     DeviceState& s = State();
+    if (s.live != 0) s.suspended.emplace_back(s.live, s.caps);
     s.caps = caps;
     s.live = ++s.last;
     return s.live;
 }
 
 void EndDevice() {
-    State().live = 0;
-    State().caps = {};
+    DeviceState& s = State();
+    if (!s.suspended.empty()) {
+        s.live = s.suspended.back().first;
+        s.caps = s.suspended.back().second;
+        s.suspended.pop_back();
+        return;
+    }
+    s.live = 0;
+    s.caps = {};
 }
 
 void DeleteTexture(unsigned& name, uint32_t generation) {

@@ -17,7 +17,8 @@ struct DeviceCaps {
 // under one generation is only deleted while that generation is live.
 uint32_t LiveGeneration();
 const DeviceCaps& Caps();
-// Called by the render system when its context becomes live / goes away.
+// Called by the render system when its context becomes live / goes away. A
+// device begun while another is live suspends it until it ends.
 uint32_t BeginDevice(const DeviceCaps& caps);
 void EndDevice();
 

@@ -218,10 +218,18 @@ RenderSystem::~RenderSystem() {
     detail::DeleteTexture(impl_->whiteTexture, g);
     detail::DeleteVertexArray(impl_->overlayArray, g);
     detail::DeleteBuffer(impl_->overlayBuffer, g);
-    detail::SetWhiteTexture(0);
-    detail::SetScreenTarget({});
     detail::EndDevice();
     CurrentSystem() = previous_;
+    if (previous_) {
+        // The renderer made before this one takes over again.
+        previous_->context_->MakeCurrent();
+        detail::SetWhiteTexture(previous_->impl_->whiteTexture);
+        detail::SetScreenTarget({previous_->impl_->screenFramebuffer, previous_->impl_->screenWidth,
+                                 previous_->impl_->screenHeight});
+    } else {
+        detail::SetWhiteTexture(0);
+        detail::SetScreenTarget({});
+    }
 }
 
 void RenderSystem::SetFrameSize(int width, int height) {

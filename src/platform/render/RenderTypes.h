@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
@@ -51,6 +52,15 @@ struct DrawItem {
     glm::mat4 matrix{1.0f};  // local to world
     const Material* material = nullptr;
 };
+
+// A perspective projection for a camera looking along its +z (left-handed),
+// vertical field of view in degrees, into GL's clip space.
+glm::mat4 PerspectiveProjection(float fovDegrees, float aspect, float nearClip, float farClip);
+// An orthographic projection showing `size` units above and below the centre.
+glm::mat4 OrthographicProjection(float size, float aspect, float nearClip, float farClip);
+// The world-to-camera matrix of a camera at `position` turned by `rotation`
+// (scale is ignored, as cameras are never scaled).
+glm::mat4 ViewMatrix(const glm::vec3& position, const glm::quat& rotation);
 
 // What the last frame (or view) cost.
 struct RenderStats {
