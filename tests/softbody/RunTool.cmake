@@ -1,0 +1,32 @@
+# Runs one squeeze tool and checks what it did:
+#   cmake -DCOMMAND="prog|arg|..." [-DEXIT_CODE=N] [-DSTDOUT=file] [-DSTDERR_MATCH=regex]
+#         [-DOUT=file -DOUT_EXPECTED=file] -P RunTool.cmake
+# Comment lines (starting with #) of OUT are not compared.
+# The command's words are separated by | so that add_test passes them as one argument.
+string(REPLACE "|" ";" COMMAND "${COMMAND}")
+if(NOT DEFINED EXIT_CODE)
+  set(EXIT_CODE 0)
+endif()
+if(DEFINED OUT)
+  file(REMOVE ${OUT})
+endif()
+execute_process(COMMAND ${COMMAND} RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT code EQUAL EXIT_CODE)
+  message(FATAL_ERROR "exit code ${code}, expected ${EXIT_CODE}\nstdout:\n${out}\nstderr:\n${err}")
+endif()
+if(DEFINED STDOUT)
+  file(READ ${STDOUT} expected)
+  if(NOT out STREQUAL expected)
+    message(FATAL_ERROR "stdout differs:\n${out}\nexpected:\n${expected}")
+  endif()
+endif()
+if(DEFINED STDERR_MATCH AND NOT err MATCHES "${STDERR_MATCH}")
+  message(FATAL_ERROR "stderr does not match '${STDERR_MATCH}':\n${err}")
+endif()
+if(DEFINED OUT_EXPECTED)
+  file(STRINGS ${OUT} got REGEX "^[^#]")
+  file(STRINGS ${OUT_EXPECTED} expected REGEX "^[^#]")
+  if(NOT got STREQUAL expected)
+    message(FATAL_ERROR "${OUT} differs:\n${got}\nexpected:\n${expected}")
+  endif()
+endif()
