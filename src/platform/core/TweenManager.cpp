@@ -49,9 +49,10 @@ void TweenManager::Step(float dt) {
 }
 
 void TweenManager::Compact() {
-    tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(),
-                                 [](const std::unique_ptr<Tween>& t) { return t->done() || !t->Alive(); }),
-                  tweens_.end());
+    // A step marks a tween whose target has gone as killed, paused or not.
+    tweens_.erase(
+        std::remove_if(tweens_.begin(), tweens_.end(), [](const std::unique_ptr<Tween>& t) { return t->done(); }),
+        tweens_.end());
 }
 
 TweenHandle TweenManager::Add(std::unique_ptr<Tween> tween) {
