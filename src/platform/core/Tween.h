@@ -79,8 +79,9 @@ public:
     float duration() const { return duration_; }
     // For rotations: the Euler angles turned to so far, counted on through
     // Incremental loops rather than wrapped (50 loops of a 30-degree turn
-    // read 1500). For a rotation shake: the current shake offset. Zero for
-    // other tweens.
+    // read 1500): the start angles plus the eased share of the per-axis turn,
+    // which matches the rotation itself at the end of every loop. For a
+    // rotation shake: the current shake offset. Zero for other tweens.
     virtual Vec3 eulerAngles() const { return Vec3(0.f); }
 
     // ---- Matching (pause, play and kill by target) ----
