@@ -55,7 +55,7 @@ public:
     // or once a clip without loop has played through.
     bool isPlaying() const;
     bool isPaused() const;
-    // Seconds into the clip (at pitch 1 rate of the clip's own samples).
+    // How far into the clip it is, in the clip's own seconds (whatever the pitch).
     float time() const;
     // Moves the play position (clamped into the clip); while stopped, the next
     // Play starts there.

@@ -32,6 +32,7 @@ struct DeviceState {
     std::vector<ALuint> buffers;
     float masterVolume = 1;
     bool paused = false;
+    bool failed = false;  // the last open found no output at all
 };
 
 // Kept for the whole process and never destroyed, so clips and sources that
@@ -134,6 +135,7 @@ bool AudioDevice::Open(AudioOutput output) {
     if (s.device && s.requested == output) return true;
     CloseDevice(s);
     s.requested = output;
+    s.failed = false;
     if (output == AudioOutput::Speakers) {
         if (OpenSpeakers(s)) {
             ApplyPause(s);
@@ -142,9 +144,9 @@ bool AudioDevice::Open(AudioOutput output) {
         }
         Log::Info("Audio: no sound device, mixing silently");
     }
-    if (OpenSilent(s)) return true;
-    Log::Error("Audio: no output could be opened, the game stays silent");
-    return false;
+    s.failed = !OpenSilent(s);
+    if (s.failed) Log::Error("Audio: no output could be opened, the game stays silent");
+    return !s.failed;
 }
 
 void AudioDevice::Close() { CloseDevice(State()); }
@@ -213,7 +215,9 @@ namespace audio_detail {
 
 uint32_t EnsureOpen() {
     DeviceState& s = State();
-    if (!s.device) AudioDevice::Open(s.requested);
+    // After a failed open, sounds stay silent until the game opens a device
+    // again, rather than trying (and logging) at every sound.
+    if (!s.device && !s.failed) AudioDevice::Open(s.requested);
     return s.generation;
 }
 

@@ -1,8 +1,7 @@
 #pragma once
-// AudioSystem: the frame loop's sound step. Add one to the world at start-up:
+// AudioSystem: the frame loop's sound step. Install it once at start-up:
 //
-//   world.AddSystem(std::make_unique<AudioSystem>(headless ? AudioOutput::Silent
-//                                                          : AudioOutput::Speakers));
+//   AudioSystem::Install(world, headless ? AudioOutput::Silent : AudioOutput::Speakers);
 //
 // It opens the output and, at the end of every frame, mixes that frame's time
 // on the silent device, so sources end, loop and report their time by the game
@@ -16,6 +15,9 @@ namespace tb {
 class AudioSystem : public EngineSystem {
 public:
     explicit AudioSystem(AudioOutput output = AudioOutput::Speakers);
+    // Adds the system to `world` and opens `output`; a second call returns the
+    // system already there (and opens `output` in place of the first).
+    static AudioSystem& Install(World& world, AudioOutput output = AudioOutput::Speakers);
     void OnEndOfFrame(World& world) override;
 };
 

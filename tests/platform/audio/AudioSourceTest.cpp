@@ -17,7 +17,7 @@ class AudioSourceTest : public ::testing::Test {
 protected:
     World world;
     void SetUp() override {
-        world.AddSystem(std::make_unique<AudioSystem>(AudioOutput::Silent));
+        AudioSystem::Install(world, AudioOutput::Silent);
         world.SetFixedFrameTime(0.02f);
     }
     void Frames(int n) {
@@ -37,6 +37,15 @@ TEST_F(AudioSourceTest, HalfSecondClipPlaysAtPointFourAndNotAtPointSix) {
     EXPECT_TRUE(source.isPlaying());
     Frames(10);
     EXPECT_FALSE(source.isPlaying());
+}
+
+TEST_F(AudioSourceTest, InstallingTwiceKeepsOneClock) {
+    AudioSystem& again = AudioSystem::Install(world, AudioOutput::Silent);
+    EXPECT_EQ(&again, world.GetSystem<AudioSystem>());
+    AudioSource& source = Source("speaker", 0.5f);
+    source.Play();
+    Frames(13);  // two systems would mix 0.52 s here
+    EXPECT_TRUE(source.isPlaying());
 }
 
 TEST_F(AudioSourceTest, LoopingSourceKeepsPlayingFrameAfterFrame) {
