@@ -72,6 +72,7 @@ void Canvas::OnEnable() {
     Unlist(this);
     enableOrder_ = ++Canvases().lastOrder;
     Canvases().canvases.push_back(Ref<Canvas>(this));
+    if (isRootCanvas()) PlaceOnScreen();
 }
 
 void Canvas::OnDisable() { Unlist(this); }

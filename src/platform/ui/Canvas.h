@@ -52,6 +52,7 @@ public:
 
 private:
     friend class RectTransform;
+    friend class EventSystem;
     // Puts the canvas object's Transform over the screen: its centre at the
     // screen's centre, scaled by the scale factor.
     void PlaceOnScreen();

@@ -167,6 +167,8 @@ void EventSystem::OnPointerEvents(World& world) {
     pressTaken_ = false;
     std::erase_if(blocks_, [](const Block& b) { return b.onObject && !b.overlay; });
     const Vec2 at = Input::mousePosition();
+    // Every frame, so that the scene's code sees interface objects where they are.
+    Collect();
 
     if (Input::GetMouseButtonDown(0)) {
         // A press still held from before (its release was lost) ends quietly.
