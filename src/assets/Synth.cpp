@@ -179,6 +179,8 @@ void Track::Add(int64_t index, float value) {
     samples_[static_cast<size_t>(index)] += value;
 }
 
+namespace {
+
 // Walks an Envelope sample by sample: the same shape as Envelope::At, with
 // the fall kept as a running product instead of an exponential per sample.
 class EnvelopeWalk {
@@ -212,6 +214,29 @@ private:
     int64_t i_ = 0;
 };
 
+// One oscillator note, with the wave chosen at compile time so the loop has
+// no switch in it.
+template <Wave W, class Out>
+void ToneLoop(const Tone& tone, int64_t n, bool bends, float glide, EnvelopeWalk& envelope, Out& out) {
+    float dt = std::min(tone.hz / kSampleRate, 0.5f);
+    float phase = 0;
+    for (int64_t i = 0; i < n; ++i) {
+        if (bends && (i & 7) == 0) {
+            const float t = static_cast<float>(i) / kSampleRate;
+            float hz = tone.hz;
+            if (tone.endHz > 0) hz *= std::pow(tone.endHz / tone.hz, std::min(t / glide, 1.0f));
+            if (tone.vibratoDepth > 0)
+                hz *= std::pow(2.0f, tone.vibratoDepth / 12 * std::sin(kTwoPi * tone.vibratoHz * t));
+            dt = std::min(hz / kSampleRate, 0.5f);
+        }
+        out.Add(tone.gain * envelope.Next() * WaveAt(W, phase, dt));
+        phase += dt;
+        if (phase >= 1) phase -= 1;
+    }
+}
+
+}  // namespace
+
 void Track::Play(float at, const Tone& tone) {
     const int64_t start = ToIndex(at);
     const int64_t n = ToIndex(tone.duration);
@@ -237,20 +262,11 @@ void Track::Play(float at, const Tone& tone) {
         }
         return;
     }
-    float dt = std::min(tone.hz / kSampleRate, 0.5f);
-    float phase = 0;
-    for (int64_t i = 0; i < n; ++i) {
-        if (bends && (i & 7) == 0) {
-            const float t = static_cast<float>(i) / kSampleRate;
-            float hz = tone.hz;
-            if (tone.endHz > 0) hz *= std::pow(tone.endHz / tone.hz, std::min(t / glide, 1.0f));
-            if (tone.vibratoDepth > 0)
-                hz *= std::pow(2.0f, tone.vibratoDepth / 12 * std::sin(kTwoPi * tone.vibratoHz * t));
-            dt = std::min(hz / kSampleRate, 0.5f);
-        }
-        out.Add(tone.gain * envelope.Next() * WaveAt(tone.wave, phase, dt));
-        phase += dt;
-        if (phase >= 1) phase -= 1;
+    switch (tone.wave) {
+        case Wave::Sine: ToneLoop<Wave::Sine>(tone, n, bends, glide, envelope, out); break;
+        case Wave::Triangle: ToneLoop<Wave::Triangle>(tone, n, bends, glide, envelope, out); break;
+        case Wave::Square: ToneLoop<Wave::Square>(tone, n, bends, glide, envelope, out); break;
+        case Wave::Saw: ToneLoop<Wave::Saw>(tone, n, bends, glide, envelope, out); break;
     }
 }
 
@@ -429,9 +445,29 @@ void Track::Play(float at, const Voice& voice) {
     }
 }
 
+// In runs of plain array adds (which the compiler turns into vector code),
+// split where a looping track wraps.
 void Track::Mix(float at, const Track& other, float gain) {
-    Cursor out(*this, ToIndex(at));
-    for (float v : other.samples_) out.Add(gain * v);
+    const int64_t n = static_cast<int64_t>(samples_.size());
+    const int64_t m = static_cast<int64_t>(other.samples_.size());
+    float* dst = samples_.data();
+    const float* src = other.samples_.data();
+    int64_t pos = ToIndex(at);
+    int64_t j = 0;
+    if (loop_) {
+        pos %= n;
+        if (pos < 0) pos += n;
+    } else if (pos < 0) {
+        j = -pos;
+        pos = 0;
+    }
+    while (j < m && pos < n) {
+        const int64_t run = std::min(m - j, n - pos);
+        for (int64_t k = 0; k < run; ++k) dst[pos + k] += gain * src[j + k];
+        j += run;
+        pos += run;
+        if (loop_ && pos == n) pos = 0;
+    }
 }
 
 void Track::LowPass(float hz) {
