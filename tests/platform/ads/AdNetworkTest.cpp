@@ -322,7 +322,8 @@ TEST_F(AdNetworkTest, NothingIsAnsweredWithoutANetwork) {
     EXPECT_FALSE(AdNetwork::IsAdCoveringScreen());
     EXPECT_TRUE(log.Contains(LogLevel::Warning,
                              "AdNetwork: no ad network is running; the interstitial load for \"i\" gets no answer"));
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "AdNetwork: no ad network is running; the banner for \"b\" stays empty"));
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Warning, "AdNetwork: no ad network is running; the banner for \"b\" stays empty"));
 }
 
 TEST(AdNetworkLifetimeTest, AnswersStillToComeDieWithTheWorld) {

@@ -52,7 +52,9 @@ struct IdCase {
 };
 class PackageIdTest : public ::testing::TestWithParam<IdCase> {};
 
-TEST_P(PackageIdTest, ShapeOfAPackageId) { EXPECT_EQ(PackageManager::IsValidPackageId(GetParam().id), GetParam().valid); }
+TEST_P(PackageIdTest, ShapeOfAPackageId) {
+    EXPECT_EQ(PackageManager::IsValidPackageId(GetParam().id), GetParam().valid);
+}
 
 INSTANTIATE_TEST_SUITE_P(Ids, PackageIdTest,
                          ::testing::Values(IdCase{"com.toybrew.game", true}, IdCase{"a.b", true},
