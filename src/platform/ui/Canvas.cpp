@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "platform/core/Screen.h"
 #include "platform/core/World.h"
@@ -49,9 +50,16 @@ Vec2 Canvas::size() const {
     return Vec2(float(Screen::Width()) / s, float(Screen::Height()) / s);
 }
 
+Canvas* Canvas::On(const GameObject& object) {
+    // The class is final, so an exact type match finds it.
+    for (const auto& c : object.components())
+        if (typeid(*c) == typeid(Canvas) && c->IsAlive()) return static_cast<Canvas*>(c.get());
+    return nullptr;
+}
+
 bool Canvas::isRootCanvas() const {
     for (const Transform* t = transform().parent(); t; t = t->parent())
-        if (Canvas* c = t->gameObject().GetComponent<Canvas>(); c && c->isActiveAndEnabled()) return false;
+        if (Canvas* c = On(t->gameObject()); c && c->isActiveAndEnabled()) return false;
     return true;
 }
 
@@ -59,7 +67,7 @@ void Canvas::PlaceOnScreen() {
     Transform& t = transform();
     const float s = scaleFactor();
     Vec2 pivot(0.5f);
-    if (auto* rt = gameObject().GetComponent<RectTransform>()) pivot = rt->pivot;
+    if (auto* rt = RectTransform::Of(gameObject())) pivot = rt->pivot;
     t.SetRotation(Quaternion::Identity());
     t.SetPosition(Vec3(pivot * Vec2(float(Screen::Width()), float(Screen::Height())), 0.f));
     Vec3 parentScale(1.f);

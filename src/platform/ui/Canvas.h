@@ -42,6 +42,9 @@ public:
     // the whole screen; a canvas inside another is a plain part of it.
     bool isRootCanvas() const;
 
+    // The Canvas of an object, or null (quicker than GetComponent).
+    static Canvas* On(const GameObject& object);
+
     // The root canvases of `world` that are on, in draw order (lowest sorting
     // order first).
     static std::vector<Canvas*> ActiveRootCanvases(const World& world);

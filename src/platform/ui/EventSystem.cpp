@@ -1,6 +1,7 @@
 #include "platform/ui/EventSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Input.h"
@@ -23,18 +24,38 @@ glm::mat3 Flat(const Mat4& m) {
     return out;
 }
 
-// The screen box of a rectangle as it was last placed.
-Rect ScreenBounds(const RectTransform& rt) {
-    const Mat4 m = rt.transform().localToWorldMatrix();
-    const Rect r = rt.rect();
+// The local matrix of a Transform: move, turn, scale.
+Mat4 LocalMatrix(const Transform& t) {
+    Mat4 m = glm::mat4_cast(t.localRotation());
+    const Vec3 s = t.localScale();
+    m[0] *= s.x;
+    m[1] *= s.y;
+    m[2] *= s.z;
+    m[3] = Vec4(t.localPosition(), 1.f);
+    return m;
+}
+
+// The screen box of a rectangle under a flat matrix.
+Rect ScreenBounds(const glm::mat3& m, const Rect& r) {
     const Vec2 corners[4] = {{r.x, r.y}, {r.x, r.yMax()}, {r.xMax(), r.yMax()}, {r.xMax(), r.y}};
     Vec2 lo(1e30f), hi(-1e30f);
     for (const Vec2& c : corners) {
-        const Vec2 p(m * Vec4(c, 0.f, 1.f));
+        const Vec2 p(m * glm::vec3(c, 1.f));
         lo = glm::min(lo, p);
         hi = glm::max(hi, p);
     }
     return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+// The point of a flat matrix's own space under a screen point; false when
+// the matrix squashes everything flat.
+bool ToLocal(const glm::mat3& m, Vec2 screen, Vec2* local) {
+    const float a = m[0][0], b = m[0][1], c = m[1][0], d = m[1][1];
+    const float det = a * d - b * c;
+    if (!std::isfinite(det) || std::fabs(det) < 1e-12f) return false;
+    const Vec2 p = screen - Vec2(m[2][0], m[2][1]);
+    *local = Vec2((d * p.x - c * p.y) / det, (-b * p.x + a * p.y) / det);
+    return true;
 }
 
 Rect Intersect(const Rect& a, const Rect& b) {
@@ -63,47 +84,62 @@ EventSystem* EventSystem::current() {
 void EventSystem::Collect() const {
     entries_.clear();
     const Block* block = ActiveBlock();
-    for (Canvas* canvas : Canvas::ActiveRootCanvases(*world_))
-        Visit(canvas->gameObject(), Color::White(), std::nullopt, canvas->scaleFactor(), block == nullptr, block);
+    for (Canvas* canvas : Canvas::ActiveRootCanvases(*world_)) {
+        Above top;
+        if (const Transform* p = canvas->transform().parent()) top.toWorld = p->localToWorldMatrix();
+        top.pixelsPerUnit = canvas->scaleFactor();
+        top.reachable = block == nullptr;
+        Visit(canvas->gameObject(), top, block);
+    }
 }
 
-void EventSystem::Visit(GameObject& object, Color tint, std::optional<Rect> clip, float pixelsPerUnit,
-                        bool reachable, const Block* block) const {
+void EventSystem::Visit(GameObject& object, const Above& above, const Block* block) const {
     if (!object.activeInHierarchy()) return;
-    if (block && block->onObject && block->overlay.Get() == &object) reachable = true;
-    RectTransform* rt = object.GetComponent<RectTransform>();
-    if (rt) {
-        rt->Refresh();
-    } else if (Canvas* c = object.GetComponent<Canvas>(); c && c->isActiveAndEnabled() && c->isRootCanvas()) {
-        c->PlaceOnScreen();
+    Above here = above;
+    if (block && block->onObject && block->overlay.Get() == &object) here.reachable = true;
+    RectTransform* rt = RectTransform::Of(object);
+    if (!rt) {
+        // Not laid out, and nothing on it is drawn; its children may be.
+        if (Canvas* c = Canvas::On(object); c && c->isActiveAndEnabled() && c->isRootCanvas()) c->PlaceOnScreen();
+        here.rect.reset();
+        here.toWorld = above.toWorld * LocalMatrix(object.transform());
+        for (Transform* child : object.transform().children()) Visit(child->gameObject(), here, block);
+        return;
     }
-    const auto& components = object.components();
-    for (size_t i = 0; i < components.size(); ++i) {
-        Component* c = components[i].get();
-        if (!c->isActiveAndEnabled()) continue;
-        if (auto* driver = dynamic_cast<UiLayoutDriver*>(c)) driver->DriveLayout();
-        if (auto* selectable = dynamic_cast<Selectable*>(c)) tint = tint * selectable->CurrentTint();
-        if (rt && dynamic_cast<RectMask2D*>(c)) clip = clip ? Intersect(*clip, ScreenBounds(*rt)) : ScreenBounds(*rt);
-    }
-    if (rt)
-        for (size_t i = 0; i < components.size(); ++i)
-            if (auto* g = dynamic_cast<Graphic*>(components[i].get()); g && g->isActiveAndEnabled())
-                entries_.push_back({g, rt, tint, clip, pixelsPerUnit, reachable});
-    for (Transform* child : object.transform().children())
-        Visit(child->gameObject(), tint, clip, pixelsPerUnit, reachable, block);
+    const Rect rect = rt->Place(above.rect ? &*above.rect : nullptr);
+    here.rect = rect;
+    here.toWorld = above.toWorld * LocalMatrix(object.transform());
+    const glm::mat3 toScreen = Flat(here.toWorld);
+    const RectTransform::Parts& parts = rt->parts();
+    for (auto [component, driver] : parts.drivers)
+        if (component->isActiveAndEnabled()) driver->DriveLayout(rect);
+    for (Selectable* selectable : parts.selectables)
+        if (selectable->isActiveAndEnabled()) here.tint = here.tint * selectable->CurrentTint();
+    for (Component* mask : parts.masks)
+        if (mask->isActiveAndEnabled()) {
+            const Rect bounds = ScreenBounds(toScreen, rect);
+            here.clip = here.clip ? Intersect(*here.clip, bounds) : bounds;
+        }
+    for (Graphic* g : parts.graphics)
+        if (g->isActiveAndEnabled())
+            entries_.push_back({g, rect, toScreen, here.tint, here.clip, here.pixelsPerUnit, here.reachable});
+    for (Transform* child : object.transform().children()) Visit(child->gameObject(), here, block);
 }
 
 // ---- Hit testing ----
 
 Graphic* EventSystem::Raycast(Vec2 screenPoint) const {
     Collect();
+    return HitInCollected(screenPoint);
+}
+
+Graphic* EventSystem::HitInCollected(Vec2 screenPoint) const {
     for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
         const Entry& e = *it;
         if (!e.graphic->raycastTarget || !e.reachable) continue;
         if (e.clip && !Inside(*e.clip, screenPoint)) continue;
         Vec2 local;
-        if (!e.rect->ScreenToLocal(screenPoint, &local)) continue;
-        if (Inside(e.rect->rect(), local)) return e.graphic;
+        if (ToLocal(e.toScreen, screenPoint, &local) && Inside(e.rect, local)) return e.graphic;
     }
     return nullptr;
 }
@@ -134,7 +170,7 @@ bool EventSystem::PressTakenThisFrame() const {
 
 std::optional<Vec2> EventSystem::ScreenCenterOf(const GameObject& object) {
     if (!object.activeInHierarchy()) return std::nullopt;
-    RectTransform* rt = object.GetComponent<RectTransform>();
+    RectTransform* rt = RectTransform::Of(object);
     if (!rt || !rt->rootCanvas()) return std::nullopt;
     return rt->ScreenCenter();
 }
@@ -175,7 +211,7 @@ void EventSystem::OnPointerEvents(World& world) {
         if (Selectable* old = pressed_.Get()) old->pressed_ = old->pointerInside_ = false;
         pressed_.Reset();
 
-        Graphic* hit = Raycast(at);
+        Graphic* hit = HitInCollected(at);
         pressTaken_ = hit != nullptr || IsInputBlocked();
         Selectable* target = hit ? SelectableAbove(&hit->gameObject()) : nullptr;
         if (!target || !target->IsInteractable()) {
@@ -202,7 +238,7 @@ void EventSystem::OnPointerEvents(World& world) {
         pressed_.Reset();
         return;
     }
-    Graphic* hit = Raycast(at);
+    Graphic* hit = HitInCollected(at);
     const bool onSelf = hit && SelectableAbove(&hit->gameObject()) == s;
     s->pointerInside_ = onSelf;
     if (s->IsInteractable()) s->OnDrag(at);  // may run value listeners
@@ -224,11 +260,11 @@ void EventSystem::Draw(Overlay2D& overlay) const {
     for (const Entry& e : entries_) {
         UiDrawContext context;
         context.overlay = &overlay;
-        context.localToScreen = Flat(e.rect->transform().localToWorldMatrix());
+        context.localToScreen = e.toScreen;
         context.pixelsPerUnit = e.pixelsPerUnit;
         context.tint = e.tint;
         context.clip = e.clip;
-        e.graphic->Draw(context, e.rect->rect());
+        e.graphic->Draw(context, e.rect);
     }
 }
 

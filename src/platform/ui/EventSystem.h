@@ -15,6 +15,8 @@
 #include <optional>
 #include <vector>
 
+#include <glm/mat3x3.hpp>
+
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/core/World.h"
@@ -80,10 +82,11 @@ public:
     void OnPointerEvents(World& world) override;
 
 private:
-    // One graphic in draw order, with what lies above it.
+    // One graphic in draw order, as the layout pass placed it.
     struct Entry {
         Graphic* graphic;
-        RectTransform* rect;
+        Rect rect;               // in the graphic's own space
+        glm::mat3 toScreen;      // its own space to screen pixels
         Color tint;
         std::optional<Rect> clip;
         float pixelsPerUnit;
@@ -96,11 +99,21 @@ private:
     };
     // Lays out every canvas and lists its graphics, into entries_.
     void Collect() const;
-    void Visit(GameObject& object, Color tint, std::optional<Rect> clip, float pixelsPerUnit, bool reachable,
-               const Block* block) const;
+    // What the pass carries from an object down to its children.
+    struct Above {
+        std::optional<Rect> rect;  // the parent's own rectangle, when it has one
+        Mat4 toWorld{1.f};         // the parent's local-to-world matrix
+        Color tint = Color::White();
+        std::optional<Rect> clip;
+        float pixelsPerUnit = 1.f;
+        bool reachable = true;
+    };
+    void Visit(GameObject& object, const Above& above, const Block* block) const;
     const Block* ActiveBlock() const;
     // Lays out afresh and finds the topmost raycast target under the point.
     Graphic* Raycast(Vec2 screenPoint) const;
+    // The same in the graphics listed by the last Collect().
+    Graphic* HitInCollected(Vec2 screenPoint) const;
     Selectable* SelectableAbove(GameObject* hit) const;
 
     World* world_;

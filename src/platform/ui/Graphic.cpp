@@ -5,6 +5,6 @@
 
 namespace tb {
 
-RectTransform* Graphic::rectTransform() const { return gameObject().GetComponent<RectTransform>(); }
+RectTransform* Graphic::rectTransform() const { return RectTransform::Of(gameObject()); }
 
 }  // namespace tb

@@ -34,11 +34,13 @@ public:
     // The size the cells need, padding included (for a container that
     // should grow with its entries).
     Vec2 PreferredSize() const;
-    // Places the children; the layout pass runs it every frame.
-    void DriveLayout() override;
+    // Places the children in `ownRect`; the layout pass runs it every frame.
+    void DriveLayout(const Rect& ownRect) override;
 
 private:
     int LaidOutCount() const;
+    std::pair<int, int> GridSizeFor(float width) const;
+    Vec2 PreferredSizeFor(float width) const;
 };
 
 }  // namespace tb

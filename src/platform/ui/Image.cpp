@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/Math.h"
 #include "platform/render/Sprite.h"
-#include "platform/ui/RectTransform.h"
 
 namespace tb {
 
@@ -14,7 +14,8 @@ Rect Image::DrawnRect(const Rect& rect) const {
         rect.height <= 0)
         return rect;
     const float aspect = sprite->rect().width / sprite->rect().height;
-    const Vec2 pivot = rectTransform() ? rectTransform()->pivot : Vec2(0.5f);
+    // The rectangle lies around the pivot, so it tells where the pivot is.
+    const Vec2 pivot(-rect.x / rect.width, -rect.y / rect.height);
     Rect r = rect;
     if (rect.width / rect.height > aspect) {
         r.width = rect.height * aspect;

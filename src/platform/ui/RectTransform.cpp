@@ -2,25 +2,56 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/LayerMask.h"
 #include "platform/core/World.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectMask2D.h"
+#include "platform/ui/Selectable.h"
 
 namespace tb {
 namespace {
 
 Canvas* LiveCanvas(const GameObject& o) {
-    Canvas* c = o.GetComponent<Canvas>();
+    Canvas* c = Canvas::On(o);
     return c && c->isActiveAndEnabled() ? c : nullptr;
 }
 
 }  // namespace
 
+RectTransform* RectTransform::Of(const GameObject& object) {
+    // The class is final, so an exact type match finds it.
+    for (const auto& c : object.components())
+        if (typeid(*c) == typeid(RectTransform) && c->IsAlive()) return static_cast<RectTransform*>(c.get());
+    return nullptr;
+}
+
+const RectTransform::Parts& RectTransform::parts() const {
+    const auto& list = gameObject().components();
+    bool same = list.size() == parts_.components.size();
+    for (size_t i = 0; same && i < list.size(); ++i) same = list[i]->handle() == parts_.components[i];
+    if (same) return parts_;
+    parts_ = Parts{};
+    for (const auto& owned : list) {
+        Component* c = owned.get();
+        parts_.components.push_back(c->handle());
+        if (typeid(*c) == typeid(Transform) || c == this) continue;
+        if (auto* canvas = dynamic_cast<Canvas*>(c)) parts_.canvas = canvas;
+        if (auto* driver = dynamic_cast<UiLayoutDriver*>(c)) parts_.drivers.emplace_back(c, driver);
+        if (auto* selectable = dynamic_cast<Selectable*>(c)) parts_.selectables.push_back(selectable);
+        if (auto* graphic = dynamic_cast<Graphic*>(c)) parts_.graphics.push_back(graphic);
+        if (dynamic_cast<RectMask2D*>(c)) parts_.masks.push_back(c);
+    }
+    return parts_;
+}
+
 RectTransform* RectTransform::parentRect() const {
     Transform* p = transform().parent();
-    return p ? p->gameObject().GetComponent<RectTransform>() : nullptr;
+    return p ? Of(p->gameObject()) : nullptr;
 }
 
 Canvas* RectTransform::rootCanvas() const {
@@ -42,16 +73,22 @@ Rect RectTransform::rect() const {
     return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
 }
 
-Vec2 RectTransform::AnchorReference() const {
-    const RectTransform* p = parentRect();
-    if (!p) return Vec2(0.f);
-    const Rect pr = p->rect();
-    const Vec2 lo(pr.x, pr.y), size(pr.width, pr.height);
+Vec2 RectTransform::AnchorReference(const Rect* pr) const {
+    if (!pr) return Vec2(0.f);
+    const Vec2 lo(pr->x, pr->y), size(pr->width, pr->height);
     const Vec2 aMin = lo + anchorMin * size, aMax = lo + anchorMax * size;
     return aMin + (aMax - aMin) * pivot;
 }
 
+Vec2 RectTransform::AnchorReference() const {
+    const RectTransform* p = parentRect();
+    if (!p) return Vec2(0.f);
+    const Rect pr = p->rect();
+    return AnchorReference(&pr);
+}
+
 bool RectTransform::TransformMoved() const {
+    if (driven_) return false;
     const Vec3 lp = transform().localPosition();
     if (!placed_) return lp.x != 0.f || lp.y != 0.f;
     return lp.x != written_.x || lp.y != written_.y;
@@ -68,6 +105,15 @@ void RectTransform::SetAnchoredPosition(Vec2 position) {
     transform().SetLocalPosition(Vec3(AnchorReference() + position, lp.z));
     written_ = transform().localPosition();
     placed_ = true;
+    driven_ = false;
+}
+
+void RectTransform::DriveLayout(Vec2 newAnchorMin, Vec2 newAnchorMax, Vec2 newSizeDelta, Vec2 newAnchoredPosition) {
+    anchorMin = newAnchorMin;
+    anchorMax = newAnchorMax;
+    sizeDelta = newSizeDelta;
+    anchoredPosition_ = newAnchoredPosition;
+    driven_ = true;
 }
 
 void RectTransform::SetOffsets(Vec2 min, Vec2 max) {
@@ -81,29 +127,38 @@ void RectTransform::Stretch(float margin) {
     SetOffsets(Vec2(margin), Vec2(-margin));
 }
 
-void RectTransform::Refresh() {
+Rect RectTransform::Place(const Rect* parentRect) {
     Transform& t = transform();
-    if (Canvas* c = LiveCanvas(gameObject()); c && c->isRootCanvas()) {
+    Vec2 size;
+    if (Canvas* c = parts().canvas; c && c->isActiveAndEnabled() && c->isRootCanvas()) {
         c->PlaceOnScreen();
-    } else if (TransformMoved()) {
-        anchoredPosition_ = Vec2(t.localPosition()) - AnchorReference();
+        size = c->size();
     } else {
-        t.SetLocalPosition(Vec3(AnchorReference() + anchoredPosition_, t.localPosition().z));
+        size = parentRect ? Vec2(parentRect->width, parentRect->height) * (anchorMax - anchorMin) + sizeDelta
+                          : sizeDelta;
+        const Vec2 ref = AnchorReference(parentRect);
+        if (TransformMoved())
+            anchoredPosition_ = Vec2(t.localPosition()) - ref;
+        else
+            t.SetLocalPosition(Vec3(ref + anchoredPosition_, t.localPosition().z));
     }
     written_ = t.localPosition();
     placed_ = true;
+    driven_ = false;
+    return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
 }
 
 void RectTransform::ForceUpdate() {
     std::vector<RectTransform*> chain;
     for (RectTransform* r = this; r; r = r->parentRect()) chain.push_back(r);
+    std::optional<Rect> above;  // the top of the chain has no parent rectangle
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         RectTransform& node = **it;
-        node.Refresh();
+        const Rect own = node.Place(above ? &*above : nullptr);
+        above = own;
         if (node.gameObject().activeInHierarchy())
-            for (auto& c : node.gameObject().components())
-                if (auto* driver = dynamic_cast<UiLayoutDriver*>(c.get()); driver && c->isActiveAndEnabled())
-                    driver->DriveLayout();
+            for (auto [component, driver] : node.parts().drivers)
+                if (component->isActiveAndEnabled()) driver->DriveLayout(own);
     }
 }
 

@@ -12,6 +12,7 @@
 // is taken back as the new anchored position.
 #include <array>
 #include <string>
+#include <vector>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
@@ -20,6 +21,9 @@
 namespace tb {
 
 class Canvas;
+class Graphic;
+class Selectable;
+class UiLayoutDriver;
 class World;
 
 class RectTransform final : public Component {
@@ -58,38 +62,62 @@ public:
     // scale of 0).
     bool ScreenToLocal(Vec2 screenPoint, Vec2* local) const;
 
+    // The RectTransform of an object, or null (quicker than GetComponent).
+    static RectTransform* Of(const GameObject& object);
+
     // The outermost canvas above (or on) this object, or null.
     Canvas* rootCanvas() const;
     // The parent's RectTransform, or null.
     RectTransform* parentRect() const;
 
     // Brings this object and its parents up to date now (the interface does
-    // it before every pointer pass and every draw).
+    // it for every canvas before every pointer pass and every draw).
     void ForceUpdate();
-    // Places this object's Transform from the layout values; its parents must
-    // be up to date. Called by the layout pass.
-    void Refresh();
+    // Sets the layout values as a layout group does: they take effect when
+    // the object is next placed, and win over a move of its Transform.
+    void DriveLayout(Vec2 newAnchorMin, Vec2 newAnchorMax, Vec2 newSizeDelta, Vec2 newAnchoredPosition);
 
 private:
+    friend class EventSystem;
+    // The interface parts on this object, found once and found again only
+    // when its components change, so the layout pass needs no type look-ups.
+    struct Parts {
+        std::vector<Handle> components;  // what the object held when they were found
+        Canvas* canvas = nullptr;
+        std::vector<std::pair<Component*, UiLayoutDriver*>> drivers;
+        std::vector<Selectable*> selectables;
+        std::vector<Graphic*> graphics;
+        std::vector<Component*> masks;
+    };
+    const Parts& parts() const;
+
     Vec2 Size() const;
-    // The pivot's place in the parent's rectangle (or 0 without one) for an
-    // anchored position of 0.
+    // The pivot's place in a parent rectangle (none: 0) for an anchored
+    // position of 0.
+    Vec2 AnchorReference(const Rect* parentRect) const;
     Vec2 AnchorReference() const;
     // Whether other code has put the Transform somewhere since it was last
     // placed (before the first placing: anywhere but the parent's origin).
     bool TransformMoved() const;
+    // Places the Transform in the parent's rectangle (null: no parent
+    // rectangle), or over the screen for a root canvas, and returns this
+    // object's own rectangle. The layout pass goes top-down with it.
+    Rect Place(const Rect* parentRect);
 
     mutable Vec2 anchoredPosition_{0.f};
     Vec3 written_{0.f};  // the local position last placed
     bool placed_ = false;
+    bool driven_ = false;  // the layout values were set by a layout group since the last placing
+    mutable Parts parts_;
 };
 
 // A component that sets the rectangles of objects below it (a grid, a
-// slider's fill and handle). The layout pass runs it before it places them.
+// slider's fill and handle). The layout pass runs it, with its object's own
+// rectangle, before it places them.
 class UiLayoutDriver {
 public:
     virtual ~UiLayoutDriver() = default;
-    virtual void DriveLayout() = 0;
+    virtual void DriveLayout(const Rect& ownRect) = 0;
 };
 
 // A new active interface object with a RectTransform, on the "UI" layer,

@@ -55,7 +55,7 @@ int Slider::Axis() const {
     return direction == SliderDirection::LeftToRight || direction == SliderDirection::RightToLeft ? 0 : 1;
 }
 
-void Slider::DriveLayout() {
+void Slider::DriveLayout(const Rect&) {
     const float n = normalizedValue();
     const int axis = Axis();
     if (RectTransform* fill = fillRect.Get()) {
@@ -78,7 +78,7 @@ void Slider::DriveLayout() {
 RectTransform* Slider::Track() const {
     if (RectTransform* h = handleRect.Get(); h && h->parentRect()) return h->parentRect();
     if (RectTransform* f = fillRect.Get(); f && f->parentRect()) return f->parentRect();
-    return gameObject().GetComponent<RectTransform>();
+    return RectTransform::Of(gameObject());
 }
 
 bool Slider::NormalizedAt(Vec2 screenPoint, float* n) const {

@@ -39,7 +39,7 @@ public:
     void SetNormalizedValue(float n);
 
     // Places the fill and the handle for the value.
-    void DriveLayout() override;
+    void DriveLayout(const Rect& ownRect) override;
 
 protected:
     void OnPress(Vec2 screenPoint, GameObject& hit) override;
