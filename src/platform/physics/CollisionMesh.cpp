@@ -23,12 +23,11 @@ CollisionMesh::CollisionMesh(std::vector<Vec3> vertices, std::vector<int> triang
             ++invalidTriangles_;
         }
     }
-    bool first = true;
-    for (int i : indices_) {
-        Vec3 v = vertices_[size_t(i)];
-        min_ = first ? v : glm::min(min_, v);
-        max_ = first ? v : glm::max(max_, v);
-        first = false;
+    // Every vertex counts: the convex hull is made of all of them.
+    min_ = max_ = vertices_.front();
+    for (Vec3 v : vertices_) {
+        min_ = glm::min(min_, v);
+        max_ = glm::max(max_, v);
     }
     // Bullet reads the arrays in place; they never change after this.
     array_ = std::make_unique<btTriangleIndexVertexArray>(triangleCount(), indices_.data(), int(3 * sizeof(int)),

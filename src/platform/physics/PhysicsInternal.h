@@ -38,7 +38,7 @@ public:
     int invalidTriangles() const { return invalidTriangles_; }
     const std::vector<Vec3>& vertices() const { return vertices_; }
     const std::vector<int>& indices() const { return indices_; }
-    // Bounds of the vertices in use.
+    // Bounds of the vertices.
     Vec3 boundsMin() const { return min_; }
     Vec3 boundsMax() const { return max_; }
     // Null for an empty mesh.
