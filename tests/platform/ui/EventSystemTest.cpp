@@ -14,91 +14,9 @@
 namespace tb {
 namespace {
 
-// A menu with two buttons that write what happens to them into a journal.
-class ButtonTest : public test::UiTest {
-protected:
-    std::vector<std::string> journal;
-    GameObject* canvas = nullptr;
-    Button* play = nullptr;
-    Button* shop = nullptr;
-    const Vec2 playAt{540, 1000};
-    const Vec2 shopAt{540, 600};
-    const Vec2 nowhere{100, 1800};
+class EventSystemTest : public test::MenuTest {};
 
-    void SetUp() override {
-        UiTest::SetUp();
-        canvas = &MakeCanvas();
-        play = &Record(MakeButton("play", *canvas, playAt, {300, 120}));
-        shop = &Record(MakeButton("shop", *canvas, shopAt, {300, 120}));
-    }
-    Button& Record(Button& b) {
-        const std::string name = b.gameObject().name;
-        b.onPointerDown.AddListener([this, name] { journal.push_back(name + " down"); });
-        b.onPointerUp.AddListener([this, name] { journal.push_back(name + " up"); });
-        b.onClick.AddListener([this, name] { journal.push_back(name + " click"); });
-        return b;
-    }
-    GameObject* Selected() const { return events->currentSelectedGameObject(); }
-};
-
-TEST_F(ButtonTest, ATapRunsPressReleaseAndThePressListeners) {
-    Press(playAt);
-    EXPECT_EQ(journal, (std::vector<std::string>{"play down"}));
-    EXPECT_TRUE(play->isPressed());
-    Release(playAt);
-    EXPECT_EQ(journal, (std::vector<std::string>{"play down", "play up", "play click"}));
-    EXPECT_FALSE(play->isPressed());
-}
-
-TEST_F(ButtonTest, AReleaseAwayFromTheButtonRunsOnlyTheReleaseHook) {
-    Press(playAt);
-    MoveTo(shopAt);
-    Release(shopAt);
-    EXPECT_EQ(journal, (std::vector<std::string>{"play down", "play up"}));
-    // Sliding off and back on before letting go still counts as a press.
-    journal.clear();
-    Press(playAt);
-    MoveTo(nowhere);
-    MoveTo(playAt + Vec2(100, 0));
-    Release(playAt + Vec2(100, 0));
-    EXPECT_EQ(journal, (std::vector<std::string>{"play down", "play up", "play click"}));
-}
-
-TEST_F(ButtonTest, ANonInteractableButtonIgnoresATap) {
-    play->interactable = false;
-    Press(playAt);
-    EXPECT_TRUE(events->PressTakenThisFrame());  // it still covers the scene behind it
-    Release(playAt);
-    EXPECT_TRUE(journal.empty());
-    EXPECT_EQ(Selected(), nullptr);
-    // Pressable again, the same tap works.
-    play->interactable = true;
-    Tap(playAt);
-    EXPECT_EQ(journal, (std::vector<std::string>{"play down", "play up", "play click"}));
-}
-
-TEST_F(ButtonTest, ANonInteractableButtonIsDrawnDimmed) {
-    Image* image = play->gameObject().GetComponent<Image>();
-    image->color = Color(1, 1, 1, 1);
-    shop->gameObject().SetActive(false);
-    Overlay2D overlay;
-    events->Draw(overlay);
-    ASSERT_FALSE(overlay.vertices().empty());
-    EXPECT_EQ(overlay.vertices()[0].color, Color(1, 1, 1, 1).ToColor32());
-    play->interactable = false;
-    overlay.Clear();
-    events->Draw(overlay);
-    ASSERT_FALSE(overlay.vertices().empty());
-    EXPECT_EQ(overlay.vertices()[0].color, play->colors.disabledColor.ToColor32());
-    // The dimming covers what lies on the button too (its label).
-    auto& label = MakeBox("label", play->gameObject(), {150, 60}, {200, 60}).AddComponent<Image>();
-    label.color = Color(1, 0, 0, 1);
-    overlay.Clear();
-    events->Draw(overlay);
-    EXPECT_EQ(overlay.vertices().back().color, (Color(1, 0, 0, 1) * play->colors.disabledColor).ToColor32());
-}
-
-TEST_F(ButtonTest, TheSelectedObjectIsThePressedButtonUntilAPressLandsElsewhere) {
+TEST_F(EventSystemTest, TheSelectedObjectIsThePressedButtonUntilAPressLandsElsewhere) {
     GameObject* seenByHandler = nullptr;
     shop->onClick.AddListener([&] { seenByHandler = Selected(); });
     EXPECT_EQ(Selected(), nullptr);
@@ -116,7 +34,7 @@ TEST_F(ButtonTest, TheSelectedObjectIsThePressedButtonUntilAPressLandsElsewhere)
     EXPECT_EQ(Selected(), nullptr);
 }
 
-TEST_F(ButtonTest, APressOnAPlainImageClearsTheSelectionButIsTaken) {
+TEST_F(EventSystemTest, APressOnAPlainImageClearsTheSelectionButIsTaken) {
     Image& panel = MakeImage("panel", *canvas, {540, 1500}, {600, 300});
     Tap(playAt);
     Press({540, 1500});
@@ -130,15 +48,7 @@ TEST_F(ButtonTest, APressOnAPlainImageClearsTheSelectionButIsTaken) {
     Release({540, 1500});
 }
 
-TEST_F(ButtonTest, APressOnTheLabelPressesTheButtonUnderIt) {
-    GameObject& label = MakeBox("label", play->gameObject(), {150, 60}, {200, 60});
-    label.AddComponent<Text>().text = "Play";
-    Tap(playAt);
-    EXPECT_EQ(journal, (std::vector<std::string>{"play down", "play up", "play click"}));
-    EXPECT_EQ(Selected(), &play->gameObject());
-}
-
-TEST_F(ButtonTest, TheTopmostGraphicTakesThePress) {
+TEST_F(EventSystemTest, TheTopmostGraphicTakesThePress) {
     // A later sibling lies over the play button.
     Button& cover = Record(MakeButton("cover", *canvas, playAt, {100, 100}));
     Tap(playAt);
@@ -160,39 +70,7 @@ TEST_F(ButtonTest, TheTopmostGraphicTakesThePress) {
     EXPECT_EQ(journal, (std::vector<std::string>{"play down", "play up", "play click"}));
 }
 
-TEST_F(ButtonTest, ASwitchedOffButtonComponentLeavesItsImageAsAPlainImage) {
-    play->SetEnabled(false);
-    Press(playAt);
-    EXPECT_TRUE(events->PressTakenThisFrame());
-    Release(playAt);
-    EXPECT_TRUE(journal.empty());
-    EXPECT_EQ(Selected(), nullptr);
-}
-
-TEST_F(ButtonTest, ListenersMayHideOrDestroyTheirButton) {
-    // A panel button that closes its own panel on release.
-    play->onPointerDown.AddListener([this] { play->gameObject().SetActive(false); });
-    Tap(playAt);
-    EXPECT_EQ(journal, (std::vector<std::string>{"play down"}));
-    journal.clear();
-    shop->onClick.AddListener([this] { world.DestroyImmediate(shop->gameObject()); });
-    Tap(shopAt);
-    EXPECT_EQ(journal, (std::vector<std::string>{"shop down", "shop up", "shop click"}));
-    EXPECT_EQ(Selected(), nullptr);  // the selected object is gone
-    Tap(shopAt);
-    EXPECT_EQ(journal.size(), 3u);
-}
-
-TEST_F(ButtonTest, AHeldPressOverTheButtonTintsItPressed) {
-    Press(playAt);
-    EXPECT_EQ(play->CurrentTint(), play->colors.pressedColor);
-    MoveTo(nowhere);
-    EXPECT_EQ(play->CurrentTint(), play->colors.normalColor);
-    Release(nowhere);
-    EXPECT_EQ(play->CurrentTint(), play->colors.normalColor);
-}
-
-TEST_F(ButtonTest, ThePointerIsOverTheInterfaceOnlyOverARaycastTarget) {
+TEST_F(EventSystemTest, ThePointerIsOverTheInterfaceOnlyOverARaycastTarget) {
     EXPECT_TRUE(events->IsPointerOverGameObject(playAt));
     EXPECT_FALSE(events->IsPointerOverGameObject(nowhere));
     Press(playAt);
@@ -205,7 +83,7 @@ TEST_F(ButtonTest, ThePointerIsOverTheInterfaceOnlyOverARaycastTarget) {
     EXPECT_EQ(events->RaycastTopmost(playAt), nullptr);
 }
 
-TEST_F(ButtonTest, MasksClipPresses) {
+TEST_F(EventSystemTest, MasksClipPresses) {
     GameObject& window = MakeBox("window", *canvas, {540, 1000}, {100, 120});
     window.AddComponent<RectMask2D>();
     play->transform().SetParent(&window.transform(), true);
@@ -227,7 +105,7 @@ struct PressProbe : EngineSystem {
     }
 };
 
-TEST_F(ButtonTest, TheSceneIsToldWhichPressesTheInterfaceTook) {
+TEST_F(EventSystemTest, TheSceneIsToldWhichPressesTheInterfaceTook) {
     std::vector<bool> afterUi;
     world.AddSystem(std::make_unique<PressProbe>(*events, afterUi));
     Tap(playAt);
@@ -236,7 +114,7 @@ TEST_F(ButtonTest, TheSceneIsToldWhichPressesTheInterfaceTook) {
     EXPECT_FALSE(events->PressTakenThisFrame());  // a frame without a press
 }
 
-TEST_F(ButtonTest, APressSystemRunningBeforeTheInterfaceGetsTheSameAnswer) {
+TEST_F(EventSystemTest, APressSystemRunningBeforeTheInterfaceGetsTheSameAnswer) {
     World early;
     Screen::SetSize(1080, 1920);
     std::vector<bool> seen;
@@ -258,7 +136,7 @@ TEST_F(ButtonTest, APressSystemRunningBeforeTheInterfaceGetsTheSameAnswer) {
     EXPECT_EQ(seen, (std::vector<bool>{true, false}));
 }
 
-TEST_F(ButtonTest, AnOverlayBlocksInputToEverythingElse) {
+TEST_F(EventSystemTest, AnOverlayBlocksInputToEverythingElse) {
     GameObject& ad = MakeCanvas("ad", 100);
     Button& close = Record(MakeButton("close", ad, {1000, 1850}, {80, 80}));
     const int block = events->BlockInput(&ad);
@@ -283,7 +161,7 @@ TEST_F(ButtonTest, AnOverlayBlocksInputToEverythingElse) {
     EXPECT_EQ(journal.size(), 6u);
 }
 
-TEST_F(ButtonTest, ABlockWithoutAnOverlayStopsEveryPress) {
+TEST_F(EventSystemTest, ABlockWithoutAnOverlayStopsEveryPress) {
     const int block = events->BlockInput();
     EXPECT_TRUE(events->IsInputBlocked());
     Tap(playAt);
@@ -301,7 +179,7 @@ TEST_F(ButtonTest, ABlockWithoutAnOverlayStopsEveryPress) {
     EXPECT_EQ(journal.size(), 3u);
 }
 
-TEST_F(ButtonTest, ObjectsAreFoundOnTheScreenByTheirMiddle) {
+TEST_F(EventSystemTest, ObjectsAreFoundOnTheScreenByTheirMiddle) {
     GameObject& grid = MakeBox("grid", *canvas, {540, 300}, {600, 200});
     auto& layout = grid.AddComponent<GridLayoutGroup>();
     layout.cellSize = Vec2(100, 100);
@@ -323,7 +201,7 @@ TEST_F(ButtonTest, ObjectsAreFoundOnTheScreenByTheirMiddle) {
     EXPECT_FALSE(EventSystem::ScreenCenterOf(world.CreateObject("no rect", &canvas->transform())));
 }
 
-TEST_F(ButtonTest, TheCurrentEventSystemIsTheCurrentWorlds) {
+TEST_F(EventSystemTest, TheCurrentEventSystemIsTheCurrentWorlds) {
     EXPECT_EQ(EventSystem::current(), events);
     World bare;
     EXPECT_EQ(EventSystem::current(), nullptr);

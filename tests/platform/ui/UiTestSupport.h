@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/Input.h"
 #include "platform/core/Screen.h"
@@ -84,6 +85,33 @@ protected:
 private:
     int savedWidth_ = 0;
     int savedHeight_ = 0;
+};
+
+// A menu with two buttons that write what happens to them into a journal.
+class MenuTest : public UiTest {
+protected:
+    std::vector<std::string> journal;
+    GameObject* canvas = nullptr;
+    Button* play = nullptr;
+    Button* shop = nullptr;
+    const Vec2 playAt{540, 1000};
+    const Vec2 shopAt{540, 600};
+    const Vec2 nowhere{100, 1800};
+
+    void SetUp() override {
+        UiTest::SetUp();
+        canvas = &MakeCanvas();
+        play = &Record(MakeButton("play", *canvas, playAt, {300, 120}));
+        shop = &Record(MakeButton("shop", *canvas, shopAt, {300, 120}));
+    }
+    Button& Record(Button& b) {
+        const std::string name = b.gameObject().name;
+        b.onPointerDown.AddListener([this, name] { journal.push_back(name + " down"); });
+        b.onPointerUp.AddListener([this, name] { journal.push_back(name + " up"); });
+        b.onClick.AddListener([this, name] { journal.push_back(name + " click"); });
+        return b;
+    }
+    GameObject* Selected() const { return events->currentSelectedGameObject(); }
 };
 
 // Whether a point lies inside any of the overlay's queued triangles.
