@@ -220,6 +220,42 @@ TEST_F(PhysicsWorldTest, KinematicBodyIsMovedOnlyByItsTransformAndPushesOthers) 
     EXPECT_GT(rb.velocity().x, 0.5f);
 }
 
+TEST_F(PhysicsWorldTest, ShapesTakeTheLossyScaleOfTheirHierarchy) {
+    // A unit box under a parent stretched twice in height, centred at y = 3:
+    // its top is at 4, so the ball comes to rest at 4.5.
+    floor.SetActive(false);
+    GameObject& stand = world.CreateObject("Stand");
+    stand.transform().SetLocalScale({4, 2, 4});
+    GameObject& top = world.CreateObject("Top", &stand.transform());
+    top.transform().SetLocalPosition({0, 1.5f, 0});
+    top.AddComponent<BoxCollider>();
+    ball.transform().SetPosition({0, 5, 0});
+    Step(60);
+    EXPECT_NEAR(ball.transform().position().y, 4.5f, 0.02f);
+
+    // Grown at run time, the box pushes the ball up with it.
+    stand.transform().SetLocalScale({4, 2.5f, 4});  // top now at 1.5 x 2.5 + 1.25 = 5
+    Step(30);
+    EXPECT_NEAR(ball.transform().position().y, 5.5f, 0.05f);
+}
+
+TEST_F(PhysicsWorldTest, KinematicColliderTouchingAStaticOneReportsContact) {
+    // A stick the player drags (kinematic) against a toy with no body.
+    GameObject& toy = Box("Toy", {5, 1, 0});
+    EventLog& toyLog = toy.AddComponent<EventLog>();
+    GameObject& stick = Box("Stick", {3, 1, 0}, {1, 0.2f, 0.2f});
+    Rigidbody& rb = stick.AddComponent<Rigidbody>();
+    rb.SetKinematic(true);
+    Step();
+    EXPECT_TRUE(toyLog.lines.empty());
+    stick.transform().SetPosition({4.2f, 1, 0});
+    Step();
+    EXPECT_EQ(toyLog.lines, std::vector<std::string>{"enter Stick"});
+    ASSERT_EQ(toyLog.collisions.size(), 1u);
+    EXPECT_EQ(toyLog.collisions[0].rigidbody.Get(), &rb);
+    EXPECT_EQ(toy.transform().position(), Vec3(5, 1, 0));  // neither pushes the other
+}
+
 TEST_F(PhysicsWorldTest, StaticCollidersNeverReportEachOther) {
     GameObject& a = Box("A", {5, 5, 0});
     EventLog& aLog = a.AddComponent<EventLog>();
