@@ -23,30 +23,36 @@ uniform vec4 tb_LightColor[8];
 uniform vec4 tb_LightParams[8];
 uniform vec3 tb_LightSpotDirection[8];
 
+vec3 TbLight(vec3 worldPos, vec3 n, vec3 viewDir, vec3 albedo, float shininess, float specular,
+             vec4 position, vec4 color, vec4 params, vec3 spotDirection) {
+    vec3 l;
+    float atten = 1.0;
+    if (position.w == 0.0) {
+        l = position.xyz;
+    } else {
+        vec3 d = position.xyz - worldPos;
+        float dist = length(d);
+        l = d / max(dist, 1e-4);
+        float t = dist / params.x;
+        float w = clamp(1.0 - t * t, 0.0, 1.0);
+        atten = w * w * smoothstep(params.z, params.y, dot(-l, spotDirection));
+    }
+    float diffuse = max(dot(n, l), 0.0);
+    vec3 h = normalize(l + viewDir);
+    float spec = diffuse > 0.0 ? pow(max(dot(n, h), 0.0), shininess) * specular : 0.0;
+    return (albedo * diffuse + vec3(spec)) * color.rgb * atten;
+}
+
+// The lights are taken one by one with constant indices: indexing the
+// arrays with a loop counter costs a software renderer a gather per pixel.
 vec3 TbLighting(vec3 worldPos, vec3 n, vec3 albedo, float gloss, float specular) {
     vec3 viewDir = normalize(tb_CameraPosition - worldPos);
     vec3 result = tb_Ambient * albedo;
     float shininess = exp2(10.0 * clamp(gloss, 0.0, 1.0) + 1.0);
-    for (int i = 0; i < 8; ++i) {
-        if (i >= tb_LightCount) break;
-        vec3 l;
-        float atten = 1.0;
-        if (tb_LightPosition[i].w == 0.0) {
-            l = tb_LightPosition[i].xyz;
-        } else {
-            vec3 d = tb_LightPosition[i].xyz - worldPos;
-            float dist = length(d);
-            l = d / max(dist, 1e-4);
-            float t = dist / max(tb_LightParams[i].x, 1e-4);
-            float w = clamp(1.0 - t * t, 0.0, 1.0);
-            atten = w * w;
-            atten *= smoothstep(tb_LightParams[i].z, tb_LightParams[i].y, dot(-l, tb_LightSpotDirection[i]));
-        }
-        float diffuse = max(dot(n, l), 0.0);
-        vec3 h = normalize(l + viewDir);
-        float spec = diffuse > 0.0 ? pow(max(dot(n, h), 0.0), shininess) * specular : 0.0;
-        result += (albedo * diffuse + vec3(spec)) * tb_LightColor[i].rgb * atten;
-    }
+#define TB_LIGHT(i) if (tb_LightCount > i) result += TbLight(worldPos, n, viewDir, albedo, shininess, specular, \
+        tb_LightPosition[i], tb_LightColor[i], tb_LightParams[i], tb_LightSpotDirection[i]);
+    TB_LIGHT(0) TB_LIGHT(1) TB_LIGHT(2) TB_LIGHT(3) TB_LIGHT(4) TB_LIGHT(5) TB_LIGHT(6) TB_LIGHT(7)
+#undef TB_LIGHT
     return result;
 }
 )";

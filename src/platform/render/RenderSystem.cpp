@@ -530,6 +530,8 @@ void RenderSystem::DrawView(const RenderView& view, std::span<const DrawItem> it
     gl::CheckError("RenderSystem::DrawView");
 }
 
+void RenderSystem::Finish() { glFinish(); }
+
 std::shared_ptr<Texture2D> RenderSystem::CaptureScreen() {
     auto texture = std::make_shared<Texture2D>(width_, height_, TextureFormat::RGBA32, false);
     CaptureScreen(*texture);

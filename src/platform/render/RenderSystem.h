@@ -66,6 +66,9 @@ public:
     void RemoveOverlayDrawer(int id);
     // Counters of the frame so far (reset by BeginFrame).
     const RenderStats& stats() const { return stats_; }
+    // Waits until GL has carried out everything asked of it so far (for
+    // measuring: drawing itself may run behind the calls).
+    void Finish();
     // Game time in seconds that shaders see (tb_Time).
     void SetTime(float seconds) { time_ = seconds; }
 
