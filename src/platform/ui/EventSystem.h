@@ -43,6 +43,7 @@ public:
     // The selectable (button, slider) the latest press landed on; null once
     // a later press lands on no selectable, or when it is destroyed.
     GameObject* currentSelectedGameObject() const { return selected_.Get(); }
+    // Selects an object from code (null: nothing is selected).
     void SetSelectedGameObject(GameObject* object) { selected_ = object; }
 
     // ---- The pointer ----
@@ -70,6 +71,8 @@ public:
     // newest block in force decides. Returns the block's number.
     int BlockInput(GameObject* overlay = nullptr);
     void UnblockInput(int block);
+    // Whether a block is in force now: code that reads touches itself (the
+    // squeeze toys) should leave them alone then.
     bool IsInputBlocked() const;
 
     // ---- Drawing ----
@@ -77,8 +80,11 @@ public:
     void Draw(Overlay2D& overlay) const;
     // Draws on this render system's overlay every frame from now on, until
     // this event system goes away. The game calls it once after making both.
+    // The layout is made for Screen::Width() x Height(), which must be the
+    // renderer's frame size.
     void AttachRenderer(RenderSystem& renderer);
 
+    // The pointer pass: hooks and listeners run here, before any Update.
     void OnPointerEvents(World& world) override;
 
 private:
