@@ -6,26 +6,49 @@
 #include <sstream>
 
 #include "app/ScriptRunner.h"
+#include "platform/ads/AdNetwork.h"
+#include "platform/analytics/AnalyticsService.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Screen.h"
+#include "platform/core/TweenManager.h"
 #include "platform/core/World.h"
+#include "platform/haptics/Haptics.h"
+#include "platform/physics/ColliderPointerSystem.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderPhase.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Texture2D.h"
 #include "platform/services/Application.h"
 #include "platform/services/DataFolder.h"
 #include "platform/services/LinkOpener.h"
 #include "platform/services/PlayerPrefs.h"
 #include "platform/services/SqlitePreferenceStore.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/window/WindowEvents.h"
 #include "scenes/GameScenes.h"
 
 namespace tb {
 namespace {
 
 constexpr double kDefaultFixedDt = 1.0 / 60.0;
+constexpr int kWindowWidth = 540, kWindowHeight = 1170;
+// A window that stalls (dragged, minimised) must not turn into one huge frame.
+constexpr float kLongestRealFrame = 0.1f;
 
 // The demo: what a child would do with the game as far as it is built.
 constexpr const char* kDemoScript = R"(# the headless demo
+wait 0.5
+screenshot demo-1-splash.png
+wait-scene Loading 10
+wait 1.5
+screenshot demo-2-loading.png
+wait-scene MainMenu 10
 wait 1
+screenshot demo-3-main-menu.png
 quit
 )";
 
@@ -37,12 +60,59 @@ std::optional<std::string> ReadText(const std::string& path) {
     return s.str();
 }
 
+// Writes the last drawn frame as a PNG file, whole or not at all.
+bool WriteScreenshot(const std::string& path) {
+    RenderSystem* renderer = RenderSystem::Current();
+    if (!renderer) return false;
+    std::shared_ptr<Texture2D> frame = renderer->CaptureScreen();
+    if (!frame) return false;
+    std::vector<uint8_t> png = frame->EncodeToPNG({PngFilter::Up, 3});
+    size_t slash = path.find_last_of('/');
+    DataFolder folder(slash == std::string::npos ? "." : path.substr(0, slash));
+    return !png.empty() && folder.WriteAllBytes(slash == std::string::npos ? path : path.substr(slash + 1), png);
+}
+
+// The screen point where a person would tap an object: the middle of an
+// interface object, or where the main camera sees a scene object.
+std::optional<Vec2> Locate(GameObject& object) {
+    if (auto p = EventSystem::ScreenCenterOf(object)) return p;
+    Camera* camera = Camera::main();
+    if (!camera) return std::nullopt;
+    Vec3 p = camera->WorldToScreenPoint(object.transform().position());
+    if (p.z <= 0) return std::nullopt;  // behind the camera
+    return Vec2(p.x, p.y);
+}
+
+// Writes the screenshots asked for with --screenshot-at once their time comes.
+class ScheduledScreenshots : public EngineSystem {
+public:
+    ScheduledScreenshots(std::vector<ScheduledScreenshot> shots, std::string folder)
+        : shots_(std::move(shots)), folder_(std::move(folder)) {}
+    void OnEndOfFrame(World& world) override {
+        for (auto& s : shots_) {
+            if (s.file.empty() || world.time().time + 1e-9 < s.seconds) continue;
+            std::string path = s.file.front() == '/' ? s.file : folder_ + "/" + s.file;
+            if (WriteScreenshot(path))
+                std::printf("Screenshot: %s\n", path.c_str());
+            else
+                Log::Error("Screenshot could not be written: " + path);
+            s.file.clear();
+        }
+    }
+
+private:
+    std::vector<ScheduledScreenshot> shots_;
+    std::string folder_;
+};
+
 }  // namespace
 
 struct App::Parts {
     std::unique_ptr<SqlitePreferenceStore> prefs;
     std::unique_ptr<LinkOpener> links;
+    std::unique_ptr<RenderSystem> renderer;
     std::unique_ptr<World> world;
+    WindowEvents window;
     bool quit = false;
     int exitCode = 0;
 };
@@ -51,6 +121,7 @@ App::App(Options options) : options_(std::move(options)), parts_(std::make_uniqu
 
 App::~App() {
     parts_->world.reset();
+    parts_->renderer.reset();
     PlayerPrefs::Use(nullptr);
     Application::UseLinkOpener(nullptr);
 }
@@ -59,18 +130,20 @@ int App::Run() {
     Options& o = options_;
     Parts& p = *parts_;
     if (o.demo) o.headless = true;  // the demo plays by itself, with or without a display
-    if (!o.headless) {
-        Log::Warning("No window is available in this build yet: running headless");
-        o.headless = true;
-    }
 
     if (!o.logFile.empty() && !Log::SetFile(o.logFile)) {
         std::fprintf(stderr, "toybrew: cannot write the log file '%s'\n", o.logFile.c_str());
         return 2;
     }
+    std::string adsError;
+    std::optional<AdNetworkMode> adsMode = AdNetworkMode::Parse(o.adsMode, &adsError);
+    if (!adsMode) {
+        std::fprintf(stderr, "toybrew: --ads: %s\n", adsError.c_str());
+        return 2;
+    }
     if (o.seed) Random::Seed(*o.seed);
-    if (o.width) Screen::SetSize(o.width, o.height);
 
+    // ---- Data folder and stored preferences ----
     std::string dataDir = o.dataDir.empty() ? DataFolder::DefaultPath() : o.dataDir;
     if (!DataFolder::SetPersistent(dataDir)) {
         std::fprintf(stderr, "toybrew: cannot use the data folder '%s'\n", dataDir.c_str());
@@ -84,16 +157,25 @@ int App::Run() {
         p.links = std::make_unique<DesktopLinkOpener>();
     Application::UseLinkOpener(p.links.get());
 
+    // ---- Graphics ----
+    RenderSystemOptions ro;
+    ro.headless = o.headless;
+    ro.width = o.width ? o.width : (o.headless ? Screen::kDefaultWidth : kWindowWidth);
+    ro.height = o.height ? o.height : (o.headless ? Screen::kDefaultHeight : kWindowHeight);
+    p.renderer = RenderSystem::Create(ro);
+    if (!p.renderer) return kExitCodeNoGraphics;
+
+    // ---- The world and its engine systems, in frame order ----
     p.world = std::make_unique<World>();
     World& world = *p.world;
     const double dt = o.fixedDt.value_or(kDefaultFixedDt);
-    if (o.headless || o.fixedDt) world.SetFixedFrameTime(float(dt));
+    const bool fixedClock = o.headless || o.fixedDt.has_value();
+    if (fixedClock) world.SetFixedFrameTime(float(dt));
 
     auto quit = [&p](int code) {
         if (!p.quit) p.exitCode = code;
         p.quit = true;
     };
-
     std::string scriptText;
     if (o.demo) {
         scriptText = kDemoScript;
@@ -113,25 +195,57 @@ int App::Run() {
         }
         ScriptHooks hooks;
         hooks.quit = quit;
+        hooks.locate = Locate;
+        hooks.screenshot = [](const std::string& path) {
+            bool ok = WriteScreenshot(path);
+            if (ok) std::printf("Screenshot: %s\n", path.c_str());
+            return ok;
+        };
         world.AddSystem(std::make_unique<ScriptRunner>(std::move(script), std::move(hooks)));
     }
     world.AddSystem(std::make_unique<InputSystem>());
+    AnalyticsService::Install(world, DataFolder::Persistent());
+    AdNetwork::Install(world, *adsMode);
+    world.AddSystem(std::make_unique<PhysicsWorld>());
+    EventSystem& ui = world.AddSystem(std::make_unique<EventSystem>(world));
+    ui.AttachRenderer(*p.renderer);
+    world.AddSystem(std::make_unique<ColliderPointerSystem>(
+        [](Vec2 screenPoint) -> std::optional<Ray> {
+            Camera* camera = Camera::main();
+            if (!camera) return std::nullopt;
+            return camera->ScreenPointToRay(screenPoint);
+        },
+        [] {
+            EventSystem* es = EventSystem::current();
+            return AdNetwork::IsAdCoveringScreen() || (es && es->PressTakenThisFrame());
+        }));
+    world.AddSystem(std::make_unique<TweenManager>());
+    Haptics::Install(world);
+    world.AddSystem(std::make_unique<RenderPhase>(p.renderer.get()));
+    AudioSystem::Install(world, fixedClock ? AudioOutput::Silent : AudioOutput::Speakers);
+    if (!o.screenshots.empty())
+        world.AddSystem(std::make_unique<ScheduledScreenshots>(o.screenshots, DataFolder::Persistent().Path()));
 
     RegisterGameScenes(world);
     if (!world.LoadSceneNow(0)) return 1;
 
+    // ---- The frame loop ----
     auto last = std::chrono::steady_clock::now();
     while (!p.quit) {
+        if (!o.headless &&
+            !p.window.Pump(p.renderer->context().NativeWindow(), p.renderer->width(), p.renderer->height()))
+            quit(0);
         float frame = float(dt);
-        if (!world.fixedFrameTime()) {
+        if (!fixedClock) {
             auto now = std::chrono::steady_clock::now();
-            frame = std::chrono::duration<float>(now - last).count();
+            frame = std::min(std::chrono::duration<float>(now - last).count(), kLongestRealFrame);
             last = now;
         }
         world.Tick(frame);
         if (o.quitAfter && world.time().time + 1e-9 >= *o.quitAfter) quit(0);
     }
-    if (o.demo && p.exitCode == 0) std::printf("Demo finished; data folder: %s\n", DataFolder::Persistent().Path().c_str());
+    if (o.demo && p.exitCode == 0)
+        std::printf("Demo finished; the screenshots are in %s\n", DataFolder::Persistent().Path().c_str());
     return p.exitCode;
 }
 

@@ -1,9 +1,15 @@
 #include "scenes/GameScenes.h"
 
+#include "scenes/FlowScenes.h"
+
 namespace tb {
 
 void RegisterGameScenes(World& world) {
-    world.RegisterScene(0, "Splash", [](World& w) { w.CreateObject("Splash"); });
+    world.RegisterScene(0, "Splash", BuildSplash);
+    world.RegisterScene(1, "Loading", BuildLoading);
+    world.RegisterScene(2, "MainMenu", BuildMainMenuPlaceholder);
+    world.RegisterScene(3, "Brewlorn", BuildBrewlornPlaceholder);
+    world.RegisterScene(4, "toys", BuildToysPlaceholder);
 }
 
 }  // namespace tb

@@ -1,0 +1,78 @@
+#include "platform/window/WindowEvents.h"
+
+#include <SDL.h>
+
+#include "platform/core/Input.h"
+
+namespace tb {
+
+bool WindowEvents::Pump(void* nativeWindow, int frameWidth, int frameHeight) {
+    auto* window = static_cast<SDL_Window*>(nativeWindow);
+    int windowWidth = frameWidth, windowHeight = frameHeight;
+    if (window) SDL_GetWindowSize(window, &windowWidth, &windowHeight);
+    const float sx = windowWidth > 0 ? float(frameWidth) / float(windowWidth) : 1.f;
+    const float sy = windowHeight > 0 ? float(frameHeight) / float(windowHeight) : 1.f;
+    auto fromWindow = [&](int x, int y) { return Vec2(float(x) * sx, float(frameHeight) - float(y) * sy); };
+    auto fromTouch = [&](float x, float y) { return Vec2(x * float(frameWidth), (1.f - y) * float(frameHeight)); };
+    auto fingerSlot = [&](SDL_FingerID id, bool claim) -> int {
+        for (int i = 1; i < kMaxFingers; ++i)
+            if (fingerUsed_[i] && fingers_[i] == id) return i;
+        if (!claim) return -1;
+        for (int i = 1; i < kMaxFingers; ++i)
+            if (!fingerUsed_[i]) {
+                fingerUsed_[i] = true;
+                fingers_[i] = id;
+                return i;
+            }
+        return -1;
+    };
+
+    bool open = true;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                open = false;
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                mouseDown_ = true;
+                Input::Inject(0, PointerAction::Down, fromWindow(e.button.x, e.button.y));
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+                Input::Inject(0, PointerAction::Move, fromWindow(e.motion.x, e.motion.y));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                mouseDown_ = false;
+                Input::Inject(0, PointerAction::Up, fromWindow(e.button.x, e.button.y));
+                break;
+            case SDL_FINGERDOWN:
+                if (int id = fingerSlot(e.tfinger.fingerId, true); id > 0)
+                    Input::Inject(id, PointerAction::Down, fromTouch(e.tfinger.x, e.tfinger.y));
+                break;
+            case SDL_FINGERMOTION:
+                if (int id = fingerSlot(e.tfinger.fingerId, false); id > 0)
+                    Input::Inject(id, PointerAction::Move, fromTouch(e.tfinger.x, e.tfinger.y));
+                break;
+            case SDL_FINGERUP:
+                if (int id = fingerSlot(e.tfinger.fingerId, false); id > 0) {
+                    Input::Inject(id, PointerAction::Up, fromTouch(e.tfinger.x, e.tfinger.y));
+                    fingerUsed_[id] = false;
+                }
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    if (mouseDown_) Input::Inject(0, PointerAction::Cancel, Input::mousePosition());
+                    mouseDown_ = false;
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    return open;
+}
+
+}  // namespace tb

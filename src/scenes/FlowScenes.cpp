@@ -1,0 +1,119 @@
+#include "scenes/FlowScenes.h"
+
+#include "analytics/FirebaseAnalyticsManager.h"
+#include "audio/SoundManagerPernix_9.h"
+#include "audio/vibratoins.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "scenes/SceneKit.h"
+#include "scenes/SoundManagerPrefab.h"
+#include "state/Loading.h"
+#include "state/MoveToNext.h"
+
+namespace tb {
+namespace {
+
+using namespace SceneKit;
+namespace P = SceneKit::Palette;
+
+// A sky with a few soap bubbles, behind every flow screen.
+GameObject& Backdrop(World& world, GameObject& canvas) {
+    GameObject& back = MakeBox(world, canvas, "Background", P::kSky, {0.5f, 0.5f}, {0, 0}, {0, 0}, false).gameObject();
+    back.GetComponent<RectTransform>()->Stretch();
+    struct Bubble {
+        Vec2 anchor, offset;
+        float size;
+        Color color;
+    };
+    const Bubble bubbles[] = {{{0.15f, 0.85f}, {0, 0}, 160, {1, 1, 1, 0.45f}},  {{0.85f, 0.78f}, {0, 0}, 220, {1, 0.9f, 1, 0.4f}},
+                              {{0.25f, 0.15f}, {0, 0}, 120, {1, 1, 1, 0.35f}},  {{0.78f, 0.22f}, {0, 0}, 180, {0.9f, 1, 1, 0.4f}},
+                              {{0.55f, 0.92f}, {0, 0}, 90, {1, 1, 1, 0.5f}},    {{0.08f, 0.45f}, {0, 0}, 70, {1, 1, 1, 0.4f}}};
+    int i = 0;
+    for (const Bubble& b : bubbles) MakeDisc(world, back, "Bubble " + std::to_string(i++), b.color, b.anchor, b.offset, b.size);
+    return back;
+}
+
+// The title picture: a cauldron with a brew and the game's name above it.
+void TitlePicture(World& world, GameObject& canvas) {
+    GameObject& title = MakeRect(world, canvas, "Title", {0.5f, 0.5f}, {0, 80}, {900, 1200}).gameObject();
+    MakeLabel(world, title, "Name", "Toy Brew", 170, P::kBerry, {0.5f, 1.f}, {0, -120}, {1000, 220}, TextAnchor::MiddleCenter,
+          true);
+    MakeLabel(world, title, "Tagline", "make a toy, play with it!", 54, P::kInk, {0.5f, 1.f}, {0, -260}, {1000, 80});
+    MakeBox(world, title, "Pot", P::kGrape, {0.5f, 0.f}, {0, 330}, {560, 420});
+    MakeBox(world, title, "Brew", P::kMint, {0.5f, 0.f}, {0, 520}, {620, 90});
+    const Color brewBubbles[] = {P::kSun, P::kBerry, P::kWhite, P::kMint};
+    for (int i = 0; i < 4; ++i)
+        MakeDisc(world, title, "Brew bubble " + std::to_string(i), brewBubbles[i], {0.5f, 0.f},
+             {-180.f + 120.f * i, 600.f + 40.f * (i % 2)}, 70.f + 10.f * (i % 3));
+    MakeBox(world, title, "Stick", P::kSun, {0.5f, 0.f}, {150, 650}, {40, 300});
+}
+
+// A screen that stands in for a part of the game still being made.
+void Placeholder(World& world, const std::string& title, const std::string& note,
+                 std::initializer_list<std::pair<std::string, std::function<void()>>> buttons) {
+    world.CreateObject("Haptics").AddComponent<vibratoins>();
+    GameObject& canvas = MakeCanvas(world, "Canvas");
+    Backdrop(world, canvas);
+    MakeLabel(world, canvas, "Title", title, 110, P::kBerry, {0.5f, 0.75f}, {0, 0}, {1000, 200}, TextAnchor::MiddleCenter,
+          true);
+    MakeLabel(world, canvas, "Note", note, 50, P::kInk, {0.5f, 0.62f}, {0, 0}, {900, 200});
+    float y = 0;
+    for (auto& [name, action] : buttons) {
+        Button& b = MakeButton(world, canvas, name, name, P::kGrape, {0.5f, 0.4f}, {0, y}, {560, 170});
+        b.onClick.AddListener([action = action] {
+            vibratoins::Vibrate();
+            action();
+        });
+        y -= 220;
+    }
+}
+
+void GoHomeThroughLoading() {
+    if (auto* sound = SoundManagerPernix_9::instance.Get()) sound->SceneName = "MainMenu";
+    SceneManager::LoadScene(1);
+}
+
+}  // namespace
+
+void BuildSplash(World& world) {
+    BuildSoundManager(world);
+    world.CreateObject("FirebaseAnalytics").AddComponent<FirebaseAnalyticsManager>();
+    world.CreateObject("Haptics").AddComponent<vibratoins>();
+    GameObject& canvas = MakeCanvas(world, "Canvas");
+    Backdrop(world, canvas);
+    TitlePicture(world, canvas);
+    world.CreateObject("SceneSwitch").AddComponent<MoveToNext>();
+}
+
+void BuildLoading(World& world) {
+    GameObject& canvas = MakeCanvas(world, "Canvas");
+    Backdrop(world, canvas);
+    MakeLabel(world, canvas, "Label", "Brewing...", 90, P::kInk, {0.5f, 0.5f}, {0, 160}, {900, 140},
+          TextAnchor::MiddleCenter, true);
+    MakeBox(world, canvas, "BarBack", P::kWhite, {0.5f, 0.5f}, {0, 0}, {820, 90});
+    Image& bar = MakeBox(world, canvas, "Bar", P::kBerry, {0.5f, 0.5f}, {0, 0}, {800, 70});
+    bar.type = ImageType::Filled;
+    bar.fillMethod = FillMethod::Horizontal;
+    bar.SetFillAmount(0);
+    auto& loading = world.CreateObject("Loading").AddComponent<Loading>();
+    loading.fillImage = bar.gameObject();
+    loading.blendInComValue = 1;
+    loading.blendInSpeed = 3;
+}
+
+void BuildMainMenuPlaceholder(World& world) {
+    Placeholder(world, "Main menu", "The menu, the shop and the gallery are on their way.",
+                {{"Play", [] { SceneManager::LoadScene(3); }}, {"Toys", [] { SceneManager::LoadScene(4); }}});
+}
+
+void BuildBrewlornPlaceholder(World& world) {
+    Placeholder(world, "Cauldron", "Toy making is on its way.", {{"Home", GoHomeThroughLoading}});
+}
+
+void BuildToysPlaceholder(World& world) {
+    Placeholder(world, "Toys", "Playing with toys is on its way.", {{"Home", GoHomeThroughLoading}});
+}
+
+}  // namespace tb
