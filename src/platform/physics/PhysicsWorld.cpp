@@ -699,10 +699,13 @@ struct PhysicsWorld::Impl {
             // Nobody hears about a collider that has been destroyed.
             if (!self || !other) continue;
             if (pair.trigger) {
+                const Ref<Collider>& otherRef = isA ? pair.b : pair.a;
                 ForEachComponent(self, [&](Component& c) {
-                    if (e.kind == EventKind::Enter) c.OnTriggerEnter(*other);
-                    else if (e.kind == EventKind::Stay) c.OnTriggerStay(*other);
-                    else c.OnTriggerExit(*other);
+                    Collider* o = otherRef.Get();  // an earlier handler may have destroyed it
+                    if (!o) return;
+                    if (e.kind == EventKind::Enter) c.OnTriggerEnter(*o);
+                    else if (e.kind == EventKind::Stay) c.OnTriggerStay(*o);
+                    else c.OnTriggerExit(*o);
                 });
                 continue;
             }
