@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -25,41 +26,25 @@ std::string IdWarning(std::string_view text) {
 
 }  // namespace
 
-// What one batch of a frontier pass reports: the vertices it pressed (pass 0) or the
-// neighbours it was first to mark (wave passes). They are gathered in a small local
-// buffer and appended to the ring list a chunk at a time.
+// What a frontier pass reports: the vertices it pressed (pass 0) or the neighbours it
+// marked for the next ring (wave passes), as bytes in the ring map.
 struct SqueezeSimulation::FrontierMarks {
-    static constexpr int kCapacity = 128;
-
     explicit FrontierMarks(SqueezeSimulation& s)
-        : base(s.vertices_.get()), listed(s.listed_.get()), stamp(s.frameStamp_), ringList(s.ringList_.get()),
-          ringListEnd(&s.ringListEnd_) {}
+        : base(s.vertices_.get()), next(s.nextRing_.get()), blocks(s.nextRingBlocks_.get()) {}
 
-    void Pressed(int index) { Push(index); }
-    void Marked(VertexData* neighbour) {
-        const auto index = std::int32_t(neighbour - base);
-        if (listed[index].exchange(stamp, std::memory_order_relaxed) != stamp) Push(index);
-    }
-    void Flush() {
-        if (count == 0) return;
-        const std::int32_t at = ringListEnd->fetch_add(count, std::memory_order_relaxed);
-        std::copy(pending, pending + count, ringList + at);
-        count = 0;
-    }
+    void Pressed(int index) { Mark(index); }
+    void Marked(VertexData* neighbour) { Mark(int(neighbour - base)); }
 
 private:
-    void Push(std::int32_t index) {
-        pending[count++] = index;
-        if (count == kCapacity) Flush();
+    void Mark(int index) {
+        std::atomic_ref<std::uint8_t>(next[index]).store(1, std::memory_order_relaxed);
+        std::atomic_ref<std::uint8_t> block(blocks[index >> 6]);
+        if (block.load(std::memory_order_relaxed) == 0) block.store(1, std::memory_order_relaxed);
     }
 
     VertexData* base;
-    std::atomic<std::uint32_t>* listed;
-    std::uint32_t stamp;
-    std::int32_t* ringList;
-    std::atomic<std::int32_t>* ringListEnd;
-    int count = 0;
-    std::int32_t pending[kCapacity];
+    std::uint8_t* next;
+    std::uint8_t* blocks;
 };
 
 SqueezeSimulation::SqueezeSimulation(std::vector<VertexCache> verticesCache, int meshVertexCount,
@@ -70,8 +55,11 @@ SqueezeSimulation::SqueezeSimulation(std::vector<VertexCache> verticesCache, int
     verticesPositions_.assign(std::size_t(std::max(meshVertexCount, 0)), glm::vec3(0.f));
     CalculateVerteciesAndConnection();
 
+    // Whole blocks of 64 bytes, so that gathering can read them eight at a time.
+    blockCount_ = (vertexCount_ + 63) / 64;
+    nextRing_ = std::make_unique<std::uint8_t[]>(blockCount_ * 64);
+    nextRingBlocks_ = std::make_unique<std::uint8_t[]>(blockCount_);
     ringList_ = std::make_unique<std::int32_t[]>(vertexCount_);
-    listed_ = std::make_unique<std::atomic<std::uint32_t>[]>(vertexCount_);
 
     squeezerJob_ = SqueezerJob::FromSettings(settings, dt0, {vertices_.get(), vertexCount_}, updatePtr_.get());
     UpdatePressureDirection(glm::vec3(0.f, 0.f, 1.f));
@@ -156,39 +144,31 @@ void SqueezeSimulation::UpdatePressureDirection(glm::vec3 pressureDirection) {
 int SqueezeSimulation::UpdateVertecies() {
     // The wave's rings are listed only when a touch can start one.
     const bool listRings = passMode_ == PassMode::Frontier && squeezerJob_.AnyTouchActive();
-    if (listRings) {
-        ringListEnd_.store(0, std::memory_order_relaxed);
-        if (++frameStamp_ == 0) {
-            // After 2^32 touched frames the stamps start again from a clean slate.
-            for (std::size_t i = 0; i < vertexCount_; ++i) listed_[i].store(0, std::memory_order_relaxed);
-            frameStamp_ = 1;
-        }
-    }
-
     std::atomic_ref<std::uint8_t> flag(*updatePtr_);
     int passes = 0;
-    int ringBegin = 0;
-    int ringEnd = 0;
+    int ringCount = 0;
     for (int i = 0;;) {
         flag.store(0, std::memory_order_relaxed);
         squeezerJob_.loopIndex = i;
-        RunPass(squeezerJob_, listRings, ringBegin, ringEnd);
+        RunPass(squeezerJob_, listRings, ringCount);
         ++passes;
         if (i >= SqueezerJob::kMaxLoopIndex) {
             Log::Error(kLoopLimitError);
+            if (listRings) GatherRing();  // the marks of the last pass are not followed
             break;
         }
         ++i;
         if (flag.load(std::memory_order_relaxed) == 0) break;
-        ringBegin = ringEnd;
-        ringEnd = ringListEnd_.load(std::memory_order_relaxed);
-        assert(!listRings || ringEnd > ringBegin);
+        if (listRings) {
+            ringCount = GatherRing();
+            assert(ringCount > 0);
+        }
     }
     lastPassCount_ = passes;
     return passes;
 }
 
-void SqueezeSimulation::RunPass(const SqueezerJob& job, bool listRings, int ringBegin, int ringEnd) {
+void SqueezeSimulation::RunPass(const SqueezerJob& job, bool listRings, int ringCount) {
     // Every pass works on its own copy of the job record.
     const SqueezerJob pass = job;
     const int vertexCount = int(vertexCount_);
@@ -202,16 +182,37 @@ void SqueezeSimulation::RunPass(const SqueezerJob& job, bool listRings, int ring
         jobs_->ParallelFor(vertexCount, kBatchSize, [&](int begin, int end) {
             FrontierMarks marks(*this);
             for (int k = begin; k < end; ++k) pass.Execute(k, marks);
-            marks.Flush();
         });
         return;
     }
-    const std::int32_t* ring = ringList_.get() + ringBegin;
-    jobs_->ParallelFor(ringEnd - ringBegin, kBatchSize, [&](int begin, int end) {
+    const std::int32_t* ring = ringList_.get();
+    jobs_->ParallelFor(ringCount, kBatchSize, [&](int begin, int end) {
         FrontierMarks marks(*this);
         for (int k = begin; k < end; ++k) pass.Execute(ring[k], marks);
-        marks.Flush();
     });
+}
+
+int SqueezeSimulation::GatherRing() {
+    std::uint8_t* next = nextRing_.get();
+    std::uint8_t* blocks = nextRingBlocks_.get();
+    std::int32_t* list = ringList_.get();
+    int count = 0;
+    for (std::size_t b = 0; b < blockCount_; ++b) {
+        if (blocks[b] == 0) continue;
+        blocks[b] = 0;
+        std::uint8_t* block = next + b * 64;
+        for (int w = 0; w < 64; w += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, block + w, sizeof word);
+            if (word == 0) continue;
+            for (int k = 0; k < 8; ++k) {
+                if (block[w + k] == 0) continue;
+                block[w + k] = 0;
+                list[count++] = std::int32_t(b * 64 + std::size_t(w + k));
+            }
+        }
+    }
+    return count;
 }
 
 void SqueezeSimulation::UpdateMesh() {
@@ -265,7 +266,7 @@ void SqueezeSimulation::SetTouchToJob(int id, const Touch& touch) {
 }
 
 std::size_t SqueezeSimulation::SimulationBytes() const {
-    return vertexCount_ * (sizeof(VertexData) + sizeof(std::int32_t) + sizeof(std::atomic<std::uint32_t>)) +
+    return vertexCount_ * (sizeof(VertexData) + sizeof(std::int32_t)) + blockCount_ * (64 + 1) +
            connectionCount_ * sizeof(Connection) + sizeof(std::uint8_t) +
            verticesPositions_.size() * sizeof(glm::vec3) + writeBack_.size() * sizeof(writeBack_[0]);
 }

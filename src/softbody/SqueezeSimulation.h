@@ -10,7 +10,6 @@
 //
 // Everything here runs on the main thread. The passes of a frame run on the
 // worker threads of a JobSystem, inside UpdateVertecies only.
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -112,7 +111,7 @@ private:
     struct FrontierMarks;
 
     void CalculateVerteciesAndConnection();
-    void RunPass(const SqueezerJob& pass, bool listRings, int ringBegin, int ringEnd);
+    void RunPass(const SqueezerJob& pass, bool listRings, int ringCount);
 
     std::vector<VertexCache> verticesCache_;
     JobSystem* jobs_;
@@ -129,14 +128,16 @@ private:
     SqueezerJob squeezerJob_;
     int lastPassCount_ = 0;
 
-    // The wave's rings in the frontier mode: every vertex the frame's wave reaches is
-    // listed once, ring after ring, in `ringList_`; `listed_` holds the number of the
-    // frame that last listed each vertex, so that of the tasks that mark the same
-    // neighbour exactly one lists it.
+    // The wave's rings in the frontier mode. A pass marks the vertices of the next ring
+    // in `nextRing_` (one byte each) and the 64-vertex blocks holding them in
+    // `nextRingBlocks_`; marking only ever stores 1, so tasks that mark the same vertex
+    // at once agree without any read-modify-write. Between passes the main thread
+    // gathers the marks, in index order, into `ringList_` and clears them.
+    int GatherRing();
+    std::unique_ptr<std::uint8_t[]> nextRing_;
+    std::unique_ptr<std::uint8_t[]> nextRingBlocks_;
+    std::size_t blockCount_ = 0;
     std::unique_ptr<std::int32_t[]> ringList_;
-    std::unique_ptr<std::atomic<std::uint32_t>[]> listed_;
-    std::atomic<std::int32_t> ringListEnd_{0};
-    std::uint32_t frameStamp_ = 0;
 };
 
 }  // namespace tb

@@ -112,6 +112,9 @@ struct SqueezerJob {
 
 private:
     static float Clamp01(float t) { return t < 0.f ? 0.f : (t > 1.f ? 1.f : t); }
+    // UpdateTouchPressure with the vertex already seen from the view (q); true when
+    // the slot dragged it.
+    bool TouchPressure(const Touch& touch, glm::vec3 q, VertexData& vertex, float& sumDeep, int& targetCount) const;
     void RaiseFlag() const {
         std::atomic_ref<std::uint8_t> flag(*updatePtr);
         // Looking first keeps the many tasks that raise it from fighting over its cache line.
@@ -121,20 +124,81 @@ private:
 
 static_assert(std::is_trivially_copyable_v<SqueezerJob>);
 
+// The stages live here so that the passes can keep the private copy in registers.
+inline bool SqueezerJob::UpdatePressure(VertexData& vertex) const {
+    vertex.loopIndex = 0;
+    float sumDeep = 0.f;
+    int targetCount = 0;
+    // The vertex seen from the view changes only when a slot drags it, so it is worked
+    // out again only then; the value is the same as working it out for every slot.
+    glm::vec3 q = Rotate(toPressureSpace, vertex.current);
+    for (const Touch* touch : {&touch0, &touch1, &touch2, &touch3}) {
+        if (TouchPressure(*touch, q, vertex, sumDeep, targetCount)) q = Rotate(toPressureSpace, vertex.current);
+    }
+    if (vertex.loopIndex != 1) return false;
+    vertex.current += pressureDirection * (sumDeep / float(targetCount));
+    RaiseFlag();
+    return true;
+}
+
+inline void SqueezerJob::UpdateTouchPressure(const Touch& touch, VertexData& vertex, float& sumDeep,
+                                             int& targetCount) const {
+    TouchPressure(touch, Rotate(toPressureSpace, vertex.current), vertex, sumDeep, targetCount);
+}
+
+inline bool SqueezerJob::TouchPressure(const Touch& touch, glm::vec3 q, VertexData& vertex, float& sumDeep,
+                                       int& targetCount) const {
+    if (!touch.isActive) return false;
+    const float dx = q.x - touch.pressureCurrentPosition.x;
+    const float dy = q.y - touch.pressureCurrentPosition.y;
+    const float d2 = dx * dx + dy * dy;
+    if (d2 > moveRadiusSqr) return false;
+
+    // A drag radius of zero still reaches a vertex right under the finger; it lies
+    // on the radius, so it is dragged with weight 0.
+    const float w = moveRadiusSqr > 0.f ? 1.f - d2 / moveRadiusSqr : 0.f;
+    const glm::vec3 m = touch.pressureDelta * touch.pressureMult * moveSpeedMult * w;
+    vertex.current += Rotate(toObjectSpace, m);
+
+    if (d2 > radiusSqr || touch.pressureMult <= 0.f) return true;
+    const float depth = q.z - touch.pressureCurrentPosition.z;
+    // Likewise a press radius of zero: the vertex under the finger lies on it.
+    const float ratio = radiusSqr > 0.f ? d2 / radiusSqr : 1.f;
+    const float target = touch.pressureMult * (maxPressureDeep - ratio * pressureDeepAttenuation);
+    if (depth > target) return true;
+    sumDeep += Lerp(0.f, target - depth, pressureSpeed);
+    targetCount += 1;
+    vertex.loopIndex = 1;
+    return true;
+}
+
+inline void SqueezerJob::UpdateMaxDistance(VertexData& vertex) const {
+    const glm::vec3 off = vertex.current - vertex.init;
+    if (glm::dot(off, off) >= maxMoveDistanceSqr) vertex.current = vertex.init + Normalize(off) * maxMoveDistance;
+}
+
+inline void SqueezerJob::UpdateToInit(VertexData& vertex) const {
+    vertex.current = Lerp(vertex.current, vertex.init, returnSpeed);
+}
+
 template <class Marks>
 void SqueezerJob::Execute(int index, Marks& marks) const {
+    // The stages change only the position and the ring number of their private copy,
+    // so only those are stored back: the same record, without reading back a copy the
+    // stages have just written piecewise.
     VertexData& stored = vertexData[std::size_t(index)];
     if (!AnyTouchActive()) {
         VertexData vertex = stored;
         UpdateToInit(vertex);
-        stored = vertex;
+        stored.current = vertex.current;
         return;
     }
     if (loopIndex == 0) {
         VertexData vertex = stored;
         const bool pressed = UpdatePressure(vertex);
         UpdateMaxDistance(vertex);
-        stored = vertex;
+        stored.current = vertex.current;
+        stored.loopIndex = vertex.loopIndex;
         if (pressed) marks.Pressed(index);
         return;
     }
@@ -152,6 +216,7 @@ void SqueezerJob::UpdateToVertex(VertexData& vertex, Marks& marks) const {
     const std::int32_t ring = loopIndex;
     const float w = toVertexCurrentInitWeight;
     const float keep = 1.f - vertexStretchDamping;
+    const bool followOnly = w == 1.f;
     glm::vec3 sum(0.f);
     int n = 0;
     const Connection* connection = vertex.connectionsPtr;
@@ -169,12 +234,17 @@ void SqueezerJob::UpdateToVertex(VertexData& vertex, Marks& marks) const {
         }
         // An inner ring: nobody writes it during this pass.
         const glm::vec3 q = neighbour.current;
-        const glm::vec3 f = q - vertex.current;
-        const float s = glm::dot(f, f);
-        const glm::vec3 dir = Normalize(f);
         const glm::vec3 follow = q - connection->initDistance - vertex.current;
-        const glm::vec3 stretch = dir * (s - connection->initSqrDistance);
-        sum += (follow * w + stretch * (1.f - w)) * keep;
+        if (followOnly) {
+            // Weight 1: the stretch term counts zero times, so it is not worked out.
+            sum += follow * keep;
+        } else {
+            const glm::vec3 f = q - vertex.current;
+            const float s = glm::dot(f, f);
+            const glm::vec3 dir = Normalize(f);
+            const glm::vec3 stretch = dir * (s - connection->initSqrDistance);
+            sum += (follow * w + stretch * (1.f - w)) * keep;
+        }
         ++n;
     }
     if (n >= 1) vertex.current += Lerp(glm::vec3(0.f), sum / float(n), toVertexSpeed);

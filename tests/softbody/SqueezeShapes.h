@@ -1,5 +1,6 @@
 #pragma once
 // Small meshes and caches for the squeeze tests.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>

@@ -89,24 +89,41 @@ void JobSystem::Run(int count, int batchSize, BatchFn fn, void* context) {
     if (count <= 0) return;
     batchSize = std::max(batchSize, 1);
     const int batchCount = int((std::int64_t(count) + batchSize - 1) / batchSize);
-    const int helperCount = std::min(batchCount - 1, int(helpers_.size()));
-    if (helperCount <= 0 || tInsideLoop || running_.exchange(true, std::memory_order_acquire)) {
+    if (batchCount <= 1 || helpers_.empty() || tInsideLoop || running_.exchange(true, std::memory_order_acquire)) {
         RunInPlace(count, batchSize, fn, context);
         return;
     }
     tInsideLoop = true;
 
-    fn_ = fn;
-    context_ = context;
-    count_ = count;
-    batchSize_ = batchSize;
-    batchCount_ = batchCount;
-    nextBatch_.store(0, std::memory_order_relaxed);
+    Loop loop;
+    loop.fn = fn;
+    loop.context = context;
+    loop.count = count;
+    loop.batchSize = batchSize;
+    loop.batchCount = batchCount;
+    loop.generation = ++generation_;
+    const std::uint32_t slot = loop.generation % kClaimSlots;
+    loop.claim = &claims_[slot];
+    // A helper that still holds the loop that last used this counter must be done with
+    // it before it starts again from 0 (it only has to notice that nothing is left).
+    for (auto& helper : helpers_) {
+        const Helper& h = *helper;
+        if (h.loop.generation % kClaimSlots != slot) continue;
+        SpinUntil([&] { return std::uint32_t(h.answer.load(std::memory_order_acquire) >> 32) == h.handedOut; });
+    }
+    loop.claim->next.store(0, std::memory_order_relaxed);
 
-    // Only as many helpers as there are batches beyond the caller's first are
-    // called in; the others keep watching their own ticket and touch nothing.
-    for (int i = 0; i < helperCount; ++i) {
-        Helper& h = *helpers_[std::size_t(i)];
+    // Only as many helpers as there are batches beyond the caller's first are called
+    // in, and only helpers that have answered their last ticket (their mailbox is free).
+    int wanted = batchCount - 1;
+    for (auto& helper : helpers_) {
+        Helper& h = *helper;
+        h.calledIn = false;
+        if (wanted == 0) continue;
+        if (std::uint32_t(h.answer.load(std::memory_order_acquire) >> 32) != h.handedOut) continue;
+        --wanted;
+        h.calledIn = true;
+        h.loop = loop;
         h.ticket.store(++h.handedOut, std::memory_order_seq_cst);
         // Pairs with the helper raising `sleeping` before it looks at its ticket a
         // last time: either it sees the new ticket or we see it asleep and wake it.
@@ -116,12 +133,19 @@ void JobSystem::Run(int count, int batchSize, BatchFn fn, void* context) {
         }
     }
 
-    WorkOnBatches();
-
-    for (int i = 0; i < helperCount; ++i) {
-        Helper& h = *helpers_[std::size_t(i)];
-        SpinUntil([&] { return h.done.load(std::memory_order_acquire) == h.handedOut; });
-    }
+    // Every batch is claimed once the caller's own share ends; what is left to wait for
+    // is the batches the helpers claimed and are still running.
+    const int mine = WorkOn(loop);
+    SpinUntil([&] {
+        int finished = mine;
+        for (auto& helper : helpers_) {
+            const Helper& h = *helper;
+            if (!h.calledIn) continue;
+            const std::uint64_t answer = h.answer.load(std::memory_order_acquire);
+            if (std::uint32_t(answer >> 32) == h.handedOut) finished += int(answer & 0xFFFFFFFFu);
+        }
+        return finished == batchCount;
+    });
 
     tInsideLoop = false;
     running_.store(false, std::memory_order_release);
@@ -134,12 +158,14 @@ void JobSystem::RunInPlace(int count, int batchSize, BatchFn fn, void* context) 
     tInsideLoop = wasInside;
 }
 
-void JobSystem::WorkOnBatches() {
+int JobSystem::WorkOn(const Loop& loop) {
+    int ran = 0;
     for (;;) {
-        const int batch = nextBatch_.fetch_add(1, std::memory_order_relaxed);
-        if (batch >= batchCount_) return;
-        const int begin = batch * batchSize_;
-        fn_(context_, begin, std::min(begin + batchSize_, count_));
+        const int batch = loop.claim->next.fetch_add(1, std::memory_order_relaxed);
+        if (batch >= loop.batchCount) return ran;
+        const int begin = batch * loop.batchSize;
+        loop.fn(loop.context, begin, std::min(begin + loop.batchSize, loop.count));
+        ++ran;
     }
 }
 
@@ -171,8 +197,9 @@ void JobSystem::HelperLoop(Helper& helper) {
         }
         if (ticket == seen) return;  // stopping, with no loop handed out
         seen = ticket;
-        WorkOnBatches();
-        helper.done.store(ticket, std::memory_order_release);
+        const Loop loop = helper.loop;
+        const int ran = WorkOn(loop);
+        helper.answer.store((std::uint64_t(ticket) << 32) | std::uint32_t(ran), std::memory_order_release);
     }
 }
 

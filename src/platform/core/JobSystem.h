@@ -64,13 +64,40 @@ public:
 private:
     using BatchFn = void (*)(void* context, int begin, int end);
 
-    // One pool thread. The caller hands it a loop by bumping `ticket`; the thread
-    // answers by copying the ticket into `done` once it has no batch left to claim.
+    // The counter through which the batches of one loop are claimed. Loops take turns
+    // through kClaimSlots of them, so that a helper still holding an older loop can only
+    // ever count on that loop's own counter, never steal a batch of a newer one.
+    static constexpr int kClaimSlots = 64;
+    struct alignas(64) ClaimSlot {
+        std::atomic<int> next{0};
+    };
+
+    // What a helper needs to take part in one loop; the caller writes it into the
+    // helper's own mailbox before handing the helper a ticket.
+    struct Loop {
+        ClaimSlot* claim = nullptr;
+        BatchFn fn = nullptr;
+        void* context = nullptr;
+        int count = 0;
+        int batchSize = 0;
+        int batchCount = 0;
+        std::uint32_t generation = 0;
+    };
+
+    // One pool thread. The caller hands it a loop by writing `loop` and bumping
+    // `ticket`; the thread answers once it can claim no more batches of that loop, by
+    // storing the ticket (high half) and the number of batches it ran (low half) in
+    // `answer`. The caller only calls in helpers whose last ticket is answered, and
+    // waits for batches rather than for threads: a thread that is slow to wake simply
+    // finds every batch of its loop claimed. Each of these words has a cache line of its
+    // own, written once per loop by one side and read by the other.
     struct Helper {
         alignas(64) std::atomic<std::uint32_t> ticket{0};
-        alignas(64) std::atomic<std::uint32_t> done{0};
-        std::atomic<bool> sleeping{false};
+        alignas(64) std::atomic<std::uint64_t> answer{0};
+        alignas(64) std::atomic<bool> sleeping{false};
         std::uint32_t handedOut = 0;  // the caller's copy of the last ticket
+        bool calledIn = false;        // by the loop in flight (the caller's own note)
+        Loop loop;
         std::mutex mutex;
         std::condition_variable wake;
         std::thread thread;
@@ -78,7 +105,8 @@ private:
 
     void Run(int count, int batchSize, BatchFn fn, void* context);
     void RunInPlace(int count, int batchSize, BatchFn fn, void* context);
-    void WorkOnBatches();
+    // Claims and runs batches of `loop` until none is left; returns how many it ran.
+    int WorkOn(const Loop& loop);
     void HelperLoop(Helper& helper);
     void StartHelpers(int count);
     void StopHelpers();
@@ -86,15 +114,9 @@ private:
     std::vector<std::unique_ptr<Helper>> helpers_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> running_{false};
+    std::uint32_t generation_ = 0;
 
-    // The loop in flight: written by the caller before it hands out tickets, read by
-    // the helpers it handed one to, left alone until they have all answered.
-    BatchFn fn_ = nullptr;
-    void* context_ = nullptr;
-    int count_ = 0;
-    int batchSize_ = 0;
-    int batchCount_ = 0;
-    alignas(64) std::atomic<int> nextBatch_{0};
+    ClaimSlot claims_[kClaimSlots];
 };
 
 }  // namespace tb

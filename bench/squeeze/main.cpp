@@ -1,0 +1,273 @@
+// squeeze-bench: frames of the squeeze simulation on generated meshes, each case
+// measured twice more in the same run — with the literal single-threaded scan (every
+// pass visits every vertex, one thread) and with the frontier passes on one thread —
+// and printed as ratios against the literal scan. Before timing, every case is played
+// for 100 frames both ways and the largest difference in positions is printed; the
+// memory of the simulation arrays per vertex closes the report.
+//
+// Cases: subdivided spheres of 2,562, 10,242 and 40,962 unique vertices with no touch,
+// one touch and four touches pressing and moving; a long tube pressed at one end, whose
+// wave reaches ring 56 every frame.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <glm/geometric.hpp>
+
+#include "platform/core/JobSystem.h"
+#include "platform/core/Log.h"
+#include "softbody/SqueezeSimulation.h"
+#include "softbody/VertexCacheBuilder.h"
+
+namespace {
+
+using tb::JobSystem;
+using tb::SqueezeSimulation;
+
+struct Mesh {
+    std::vector<glm::vec3> positions;
+    std::vector<std::int32_t> triangles;
+};
+
+// A unit icosahedron subdivided `levels` times: 10 × 4^levels + 2 vertices.
+Mesh IcoSphere(int levels) {
+    const float t = (1.f + std::sqrt(5.f)) / 2.f;
+    Mesh m;
+    for (glm::vec3 p : {glm::vec3(-1, t, 0), glm::vec3(1, t, 0), glm::vec3(-1, -t, 0), glm::vec3(1, -t, 0),
+                        glm::vec3(0, -1, t), glm::vec3(0, 1, t), glm::vec3(0, -1, -t), glm::vec3(0, 1, -t),
+                        glm::vec3(t, 0, -1), glm::vec3(t, 0, 1), glm::vec3(-t, 0, -1), glm::vec3(-t, 0, 1)}) {
+        m.positions.push_back(glm::normalize(p));
+    }
+    m.triangles = {0, 11, 5, 0, 5, 1, 0, 1, 7, 0, 7, 10, 0, 10, 11, 1, 5, 9, 5, 11, 4, 11, 10, 2, 10, 7, 6, 7, 1, 8,
+                   3, 9, 4, 3, 4, 2, 3, 2, 6, 3, 6, 8, 3, 8, 9, 4, 9, 5, 2, 4, 11, 6, 2, 10, 8, 6, 7, 9, 8, 1};
+    for (int level = 0; level < levels; ++level) {
+        std::map<std::pair<int, int>, int> middle;
+        auto mid = [&](int a, int b) {
+            const auto key = std::minmax(a, b);
+            if (const auto it = middle.find(key); it != middle.end()) return it->second;
+            m.positions.push_back(glm::normalize(m.positions[std::size_t(a)] + m.positions[std::size_t(b)]));
+            const int index = int(m.positions.size()) - 1;
+            middle.emplace(key, index);
+            return index;
+        };
+        std::vector<std::int32_t> next;
+        for (std::size_t i = 0; i < m.triangles.size(); i += 3) {
+            const int a = m.triangles[i], b = m.triangles[i + 1], c = m.triangles[i + 2];
+            const int ab = mid(a, b), bc = mid(b, c), ca = mid(c, a);
+            next.insert(next.end(), {a, ab, ca, b, bc, ab, c, ca, bc, ab, bc, ca});
+        }
+        m.triangles = std::move(next);
+    }
+    return m;
+}
+
+// A tube along +x: `rings` rings of `around` vertices, radius 0.1, 0.05 apart.
+Mesh Tube(int rings, int around) {
+    Mesh m;
+    for (int r = 0; r < rings; ++r) {
+        for (int a = 0; a < around; ++a) {
+            const float angle = 6.2831853f * float(a) / float(around);
+            m.positions.emplace_back(0.05f * float(r), 0.1f * std::cos(angle), 0.1f * std::sin(angle));
+        }
+    }
+    for (int r = 0; r + 1 < rings; ++r) {
+        for (int a = 0; a < around; ++a) {
+            const int p = r * around + a, q = r * around + (a + 1) % around;
+            m.triangles.insert(m.triangles.end(), {p, q, q + around, p, q + around, p + around});
+        }
+    }
+    return m;
+}
+
+enum class Touches { None, One, Four, TubeEnd };
+
+struct Case {
+    std::string name;
+    std::shared_ptr<const std::vector<tb::VertexCache>> cache;
+    int meshVertices;
+    Touches touches;
+};
+
+// Fingers on the front of the sphere (seen along +z, the front is z < 0), near its
+// outline so that four of them carry the wave over the whole sphere; each circles its
+// starting point.
+void PlayTouches(SqueezeSimulation& sim, Touches touches, int frame) {
+    if (touches == Touches::None) return;
+    if (touches == Touches::TubeEnd) {
+        if (frame == 0) sim.StartTouch(0, glm::vec3(0, 0, -0.1f));
+        return;
+    }
+    const int count = touches == Touches::One ? 1 : 4;
+    for (int id = 0; id < count; ++id) {
+        const float azimuth = 1.5707963f * float(id) + 0.3f;
+        const glm::vec3 start(0.94f * std::cos(azimuth), 0.94f * std::sin(azimuth), -0.34f);
+        if (frame == 0) {
+            sim.StartTouch(id, start);
+            continue;
+        }
+        const float a = 0.2f * float(frame) + float(id);
+        const glm::vec3 circle(std::cos(a) - std::cos(float(id)), std::sin(a) - std::sin(float(id)), 0.f);
+        sim.UpdateTouch(id, start + 0.05f * circle);
+    }
+}
+
+enum class Variant { Fast, FrontierOneThread, LiteralOneThread };
+
+JobSystem& SingleThread() {
+    static JobSystem pool(1);
+    return pool;
+}
+
+std::unique_ptr<SqueezeSimulation> Make(const Case& c, Variant v) {
+    auto sim = std::make_unique<SqueezeSimulation>(*c.cache, c.meshVertices, tb::SqueezerSettings{}, 1.f / 60.f,
+                                                   v == Variant::Fast ? JobSystem::Default() : SingleThread());
+    sim->SetPassMode(v == Variant::LiteralOneThread ? SqueezeSimulation::PassMode::LiteralScan
+                                                    : SqueezeSimulation::PassMode::Frontier);
+    return sim;
+}
+
+const char* VariantName(Variant v) {
+    switch (v) {
+        case Variant::Fast: return "fast";
+        case Variant::FrontierOneThread: return "frontier-1thread";
+        case Variant::LiteralOneThread: return "literal-1thread";
+    }
+    return "";
+}
+
+void Frame(benchmark::State& state, const Case& c, Variant v) {
+    auto sim = Make(c, v);
+    int frame = 0;
+    for (; frame < 10; ++frame) {  // let the dent settle before timing
+        PlayTouches(*sim, c.touches, frame);
+        sim->UpdateVertecies();
+        sim->UpdateMesh();
+    }
+    long long passes = 0;
+    for (auto _ : state) {
+        PlayTouches(*sim, c.touches, frame++);
+        passes += sim->UpdateVertecies();
+        sim->UpdateMesh();
+        benchmark::DoNotOptimize(sim->VerticesPositions().data());
+    }
+    state.counters["passes"] = benchmark::Counter(double(passes), benchmark::Counter::kAvgIterations);
+    state.counters["vertices"] = double(sim->Vertices().size());
+}
+
+// Remembers each run's time per frame, to print the ratios at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+                times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    double Time(const std::string& name) const {
+        const auto it = times_.find(name);
+        return it == times_.end() ? 0.0 : it->second;
+    }
+
+private:
+    std::map<std::string, double> times_;
+};
+
+std::string RunName(const Case& c, Variant v) { return "squeeze/" + c.name + "/" + VariantName(v); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    tb::Log::SetEchoToStderr(false);  // the ring-56 case reports its limit every frame
+
+    std::vector<Case> cases;
+    const std::pair<const char*, int> spheres[] = {{"sphere2k", 4}, {"sphere10k", 5}, {"sphere40k", 6}};
+    for (const auto& [name, levels] : spheres) {
+        const Mesh mesh = IcoSphere(levels);
+        auto cache = std::make_shared<const std::vector<tb::VertexCache>>(
+            tb::VertexCacheBuilder::Build(mesh.positions, mesh.triangles));
+        const int meshVertices = int(mesh.positions.size());
+        cases.push_back({std::string(name) + "/no-touch", cache, meshVertices, Touches::None});
+        cases.push_back({std::string(name) + "/one-touch", cache, meshVertices, Touches::One});
+        cases.push_back({std::string(name) + "/four-touches", cache, meshVertices, Touches::Four});
+    }
+    {
+        const Mesh tube = Tube(120, 24);
+        cases.push_back({"tube-ring56/one-touch",
+                         std::make_shared<const std::vector<tb::VertexCache>>(
+                             tb::VertexCacheBuilder::Build(tube.positions, tube.triangles)),
+                         int(tube.positions.size()), Touches::TubeEnd});
+    }
+
+    std::printf("Worker threads (fast path): %d\n\n", JobSystem::Default().WorkerCount());
+    std::printf("Fast path against the literal scan, 100 frames from set-up:\n");
+    std::printf("%-28s %9s %12s %14s %12s\n", "case", "vertices", "max |diff|", "passes/frame", "wave reach");
+    for (const Case& c : cases) {
+        auto fast = Make(c, Variant::Fast);
+        auto literal = Make(c, Variant::LiteralOneThread);
+        long long passes = 0;
+        bool samePasses = true;
+        for (int frame = 0; frame < 100; ++frame) {
+            PlayTouches(*fast, c.touches, frame);
+            PlayTouches(*literal, c.touches, frame);
+            const int p = literal->UpdateVertecies();
+            samePasses = samePasses && fast->UpdateVertecies() == p;
+            passes += p;
+        }
+        float worst = 0.f;
+        std::size_t reached = 0;
+        for (std::size_t i = 0; i < fast->Vertices().size(); ++i) {
+            const glm::vec3 d = glm::abs(fast->Vertices()[i].current - literal->Vertices()[i].current);
+            worst = std::max({worst, d.x, d.y, d.z});
+            reached += literal->Vertices()[i].loopIndex != 0 ? 1 : 0;
+        }
+        const double share = c.touches == Touches::None ? 0.0 : 100.0 * double(reached) / double(fast->Vertices().size());
+        std::printf("%-28s %9zu %12.3g %14.1f %11.1f%%%s\n", c.name.c_str(), fast->Vertices().size(), double(worst),
+                    double(passes) / 100.0, share, samePasses ? "" : "  PASS COUNTS DIFFER");
+    }
+    std::printf("\n");
+
+    for (const Case& c : cases) {
+        for (Variant v : {Variant::LiteralOneThread, Variant::FrontierOneThread, Variant::Fast}) {
+            benchmark::RegisterBenchmark(RunName(c, v).c_str(), [&c, v](benchmark::State& s) { Frame(s, c, v); })
+                ->Unit(benchmark::kMicrosecond)
+                ->MinTime(0.3);
+        }
+    }
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    std::printf("\nTime per frame (microseconds) and speed-up over the literal single-threaded scan:\n");
+    std::printf("%-28s %12s %12s %8s %12s %8s\n", "case", "literal-1t", "frontier-1t", "ratio", "fast", "ratio");
+    for (const Case& c : cases) {
+        const double literal = reporter.Time(RunName(c, Variant::LiteralOneThread));
+        const double frontier = reporter.Time(RunName(c, Variant::FrontierOneThread));
+        const double fast = reporter.Time(RunName(c, Variant::Fast));
+        if (literal <= 0.0 || frontier <= 0.0 || fast <= 0.0) continue;
+        std::printf("%-28s %12.1f %12.1f %7.2fx %12.1f %7.2fx\n", c.name.c_str(), literal, frontier,
+                    literal / frontier, fast, literal / fast);
+    }
+
+    std::printf("\nMemory of the simulation arrays per unique vertex:\n");
+    for (const Case& c : cases) {
+        if (c.touches != Touches::None && c.touches != Touches::TubeEnd) continue;
+        auto sim = Make(c, Variant::Fast);
+        const double n = double(sim->Vertices().size());
+        std::printf("%-28s %8.1f bytes (vertex record %zu, connections %.1f, ring lists 8, mesh positions and "
+                    "write-back %.1f)\n",
+                    c.name.c_str(), double(sim->SimulationBytes()) / n, sizeof(tb::VertexData),
+                    double(sim->Connections().size() * sizeof(tb::Connection)) / n,
+                    double(c.meshVertices) * (sizeof(glm::vec3) + 8) / n);
+    }
+    benchmark::Shutdown();
+    return 0;
+}
