@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderTexture.h"
 #include "platform/render/Texture2D.h"
+#include "platform/services/DataFolder.h"
 
 namespace tb {
 namespace {
@@ -15,7 +19,82 @@ inline uint8_t ToByte(float v) {
     return uint8_t(int(double(v) + 0.5));
 }
 
+// Writes the bytes to `path` whole or not at all: a temporary file beside it,
+// then a rename over any older snapshot.
+bool WriteWhole(const std::string& path, const std::vector<uint8_t>& bytes) {
+    if (bytes.empty()) return false;
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return DataFolder(".").WriteAllBytes(path, bytes);
+    return DataFolder(path.substr(0, slash)).WriteAllBytes(path.substr(slash + 1), bytes);
+}
+
+// Puts a camera on a temporary render texture for a capture and restores it
+// (target, clear mode and colour, the active render texture) when done.
+class CaptureSetup {
+public:
+    CaptureSetup(Camera& camera, int width, int height)
+        : camera_(camera),
+          oldTarget_(camera.targetTexture),
+          oldClear_(camera.clearFlags),
+          oldColor_(camera.backgroundColor),
+          oldActive_(RenderTexture::active()),
+          texture_(RenderTexture::GetTemporary(width, height, 24, RenderTextureFormat::ARGB32)) {
+        RenderTexture::SetActive(texture_);
+        camera.targetTexture = texture_;
+        camera.clearFlags = CameraClearFlags::SolidColor;
+    }
+    ~CaptureSetup() {
+        camera_.clearFlags = oldClear_;
+        camera_.backgroundColor = oldColor_;
+        camera_.targetTexture = oldTarget_;
+        RenderTexture::SetActive(oldActive_);
+        RenderTexture::ReleaseTemporary(texture_);
+    }
+    CaptureSetup(const CaptureSetup&) = delete;
+    CaptureSetup& operator=(const CaptureSetup&) = delete;
+
+    // Renders over `background` and reads the whole picture into `into`.
+    void RenderInto(Texture2D& into, Color background) {
+        camera_.backgroundColor = background;
+        camera_.Render();
+        into.ReadPixels(RectInt{0, 0, into.width(), into.height()}, 0, 0);
+    }
+
+private:
+    Camera& camera_;
+    std::shared_ptr<RenderTexture> oldTarget_;
+    CameraClearFlags oldClear_;
+    Color oldColor_;
+    std::shared_ptr<RenderTexture> oldActive_;
+    std::shared_ptr<RenderTexture> texture_;
+};
+
 }  // namespace
+
+// The pass textures are only read back and encoded, never drawn, so they are
+// not sent to GL (no Apply): that would cost time and change nothing.
+bool CaptureScreenshot::SimpleCaptureTransparentScreenshot(Camera& camera, int width, int height,
+                                                           const std::string& path) {
+    Texture2D picture(width, height, TextureFormat::ARGB32, false);
+    {
+        CaptureSetup setup(camera, width, height);
+        setup.RenderInto(picture, Color(0, 0, 0, 0));
+    }
+    return WriteWhole(path, picture.EncodeToPNG(kSnapshotPng));
+}
+
+bool CaptureScreenshot::CaptureTransparentScreenshot(Camera& camera, int width, int height, const std::string& path) {
+    Texture2D black(width, height, TextureFormat::ARGB32, false);
+    Texture2D white(width, height, TextureFormat::ARGB32, false);
+    Texture2D result(width, height, TextureFormat::ARGB32, false);
+    {
+        CaptureSetup setup(camera, width, height);
+        setup.RenderInto(black, Color(0, 0, 0, 1));
+        setup.RenderInto(white, Color(1, 1, 1, 1));
+    }
+    ComposeTwoPass(black.GetPixels32(), white.GetPixels32(), result.MutablePixels());
+    return WriteWhole(path, result.EncodeToPNG(kSnapshotPng));
+}
 
 void CaptureScreenshot::ComposeTwoPass(std::span<const Color32> black, std::span<const Color32> white,
                                        std::span<Color32> out) {

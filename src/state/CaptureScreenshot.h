@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/render/Color.h"
+#include "platform/render/Png.h"
 
 namespace tb {
 
@@ -19,6 +20,10 @@ class Texture2D;
 
 class CaptureScreenshot {
 public:
+    // How snapshots are compressed: chosen by measurement of real snapshots
+    // (mostly transparent background around one toy); see the snapshot benchmark.
+    static constexpr PngEncodeOptions kSnapshotPng{PngFilter::Up, 1};
+
     static bool SimpleCaptureTransparentScreenshot(Camera& camera, int width, int height, const std::string& path);
     static bool CaptureTransparentScreenshot(Camera& camera, int width, int height, const std::string& path);
 

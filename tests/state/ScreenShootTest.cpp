@@ -1,0 +1,199 @@
+#include "state/ScreenShoot.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/core/LayerMask.h"
+#include "platform/core/Log.h"
+#include "platform/core/Screen.h"
+#include "platform/core/World.h"
+#include "platform/render/Camera.h"
+#include "platform/render/GlContext.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Texture2D.h"
+#include "platform/services/DataFolder.h"
+#include "state/Snapshots.h"
+
+namespace tb {
+namespace {
+
+constexpr int kWidth = 64, kHeight = 128;
+
+// One headless renderer for the whole program, closed before the renderer's
+// own process-wide pools go away.
+class RendererEnvironment : public ::testing::Environment {
+public:
+    void TearDown() override { renderer.reset(); }
+    std::unique_ptr<RenderSystem> renderer;
+    bool tried = false;
+};
+RendererEnvironment* const gEnvironment =
+    static_cast<RendererEnvironment*>(::testing::AddGlobalTestEnvironment(new RendererEnvironment));
+
+RenderSystem* SharedRenderer() {
+    if (!gEnvironment->tried) {
+        gEnvironment->tried = true;
+        RenderSystemOptions options;
+        options.headless = true;
+        options.width = kWidth;
+        options.height = kHeight;
+        gEnvironment->renderer = RenderSystem::Create(options);
+        GlContext::KeepDriverLoaded();
+    }
+    return gEnvironment->renderer.get();
+}
+
+std::shared_ptr<Mesh> Quad(float half) {
+    auto mesh = std::make_shared<Mesh>();
+    const glm::vec3 v[] = {{-half, -half, 0}, {half, -half, 0}, {half, half, 0}, {-half, half, 0}};
+    const glm::vec3 n[] = {{0, 0, -1}, {0, 0, -1}, {0, 0, -1}, {0, 0, -1}};
+    const glm::vec2 uv[] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const int t[] = {0, 2, 1, 0, 3, 2};
+    mesh->SetVertices(v);
+    mesh->SetNormals(n);
+    mesh->SetUVs(uv);
+    mesh->SetTriangles(t);
+    mesh->RecalculateBounds();
+    return mesh;
+}
+
+class ScreenShootTest : public ::testing::Test {
+protected:
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() /
+        ("tb-snapshots-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    World world;
+    ScreenShoot* shooter = nullptr;
+
+    void SetUp() override {
+        if (!SharedRenderer()) GTEST_SKIP() << "no headless GL context on this machine";
+        std::filesystem::remove_all(folder);
+        ASSERT_TRUE(DataFolder::SetPersistent(folder.string()));
+        Screen::SetSize(kWidth, kHeight);
+        GameObject& camObject = world.CreateObject("SnapshotCamera");
+        camObject.transform().SetPosition({0, 0, -5});
+        auto& cam = camObject.AddComponent<Camera>();
+        camObject.SetActive(false);  // SS switches it on
+        shooter = &world.CreateObject("Shooter").AddComponent<ScreenShoot>();
+        shooter->cam = cam;
+    }
+    void TearDown() override {
+        ScreenShoot::Instance.Reset();
+        std::filesystem::remove_all(folder);
+    }
+    // A toy of one colour on the snapshot layer, and a decoy on another layer.
+    GameObject& Toy(const char* name, Color color, const char* shader, float half = 1.f) {
+        GameObject& toy = world.CreateObject(name);
+        toy.layer = LayerMask::NameToLayer("Object");
+        toy.AddComponent<MeshFilter>().SetSharedMesh(Quad(half));
+        auto material = std::make_shared<Material>(shader);
+        material->SetColor(color);
+        toy.AddComponent<MeshRenderer>().SetSharedMaterial(material);
+        return toy;
+    }
+    std::shared_ptr<Texture2D> Snapshot(const std::string& name) {
+        auto picture = Snapshots::Load(DataFolder::Persistent().PathOf(name + ".png"));
+        EXPECT_TRUE(picture) << name;
+        return picture;
+    }
+};
+
+TEST_F(ScreenShootTest, TwoPassGivesTransparentBackgroundAndTheToysColour) {
+    Toy("Duck", Color(0.8f, 0.4f, 0.2f, 1), "Toy/Unlit");
+    GameObject& decoy = Toy("Decoy", Color(0, 1, 0, 1), "Toy/Unlit", 3.f);
+    decoy.layer = Layers::kDefault;
+    decoy.transform().SetPosition({0, 0, 1});
+    ASSERT_TRUE(shooter->SS("Duck"));
+    EXPECT_EQ(shooter->fullPath, folder.string() + "/Duck.png");
+    EXPECT_TRUE(shooter->cam->gameObject().activeSelf());
+    auto picture = Snapshot("Duck");
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width(), kWidth);
+    EXPECT_EQ(picture->height(), kHeight);
+    EXPECT_EQ(picture->GetPixel32(1, 1), Color32(0, 0, 0, 0));  // background, decoy left out
+    EXPECT_EQ(picture->GetPixel32(kWidth / 2, kHeight / 2), Color32(204, 102, 51, 255));
+}
+
+TEST_F(ScreenShootTest, HalfTransparentGreyKeepsHalfAlphaAndItsColour) {
+    Toy("Ghost", Color(0.5f, 0.5f, 0.5f, 0.5f), "Toy/UnlitTransparent");
+    ASSERT_TRUE(shooter->SS("Ghost"));
+    auto picture = Snapshot("Ghost");
+    ASSERT_TRUE(picture);
+    Color32 p = picture->GetPixel32(kWidth / 2, kHeight / 2);
+    EXPECT_NEAR(p.a, 128, 1);
+    EXPECT_NEAR(p.r, 128, 1);
+    EXPECT_EQ(p.r, p.g);
+}
+
+TEST_F(ScreenShootTest, OnePassKeepsWhatTheRendererLeftOverTransparentClear) {
+    Toy("Block", Color(0.2f, 0.6f, 1.f, 1), "Toy/Unlit");
+    shooter->UseSimple = true;
+    ASSERT_TRUE(shooter->SS("Block"));
+    auto picture = Snapshot("Block");
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->GetPixel32(0, 0).a, 0);
+    EXPECT_EQ(picture->GetPixel32(kWidth / 2, kHeight / 2), Color32(51, 153, 255, 255));
+}
+
+TEST_F(ScreenShootTest, SecondCaptureOfTheSameToyLeavesOneFileWithTheNewerImage) {
+    GameObject& toy = Toy("Frog", Color(1, 0, 0, 1), "Toy/Unlit");
+    ASSERT_TRUE(shooter->SS("Frog"));
+    toy.GetComponent<MeshRenderer>()->material()->SetColor(Color(0, 0, 1, 1));
+    ASSERT_TRUE(shooter->SS("Frog"));
+    EXPECT_EQ(Snapshots::List(), std::vector<std::string>{"Frog.png"});
+    EXPECT_EQ(Snapshot("Frog")->GetPixel32(kWidth / 2, kHeight / 2), Color32(0, 0, 255, 255));
+    for (auto& entry : std::filesystem::directory_iterator(folder))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
+TEST_F(ScreenShootTest, FailedWriteLeavesNoFileAndSaysSo) {
+    Toy("Bear", Color(1, 1, 0, 1), "Toy/Unlit");
+    // The data folder's place is taken by a plain file: nothing can be written there.
+    std::filesystem::remove_all(folder);
+    std::ofstream(folder) << "in the way";
+    LogCapture log;
+    EXPECT_FALSE(shooter->SS("Bear"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Snapshot could not be written: " + shooter->fullPath));
+    EXPECT_FALSE(std::filesystem::exists(shooter->fullPath));
+    std::filesystem::remove(folder);
+}
+
+TEST_F(ScreenShootTest, NameThatLeavesTheFolderIsRefused) {
+    Toy("Bear", Color(1, 1, 0, 1), "Toy/Unlit");
+    LogCapture log;
+    EXPECT_FALSE(shooter->SS("../Bear"));
+    EXPECT_FALSE(shooter->SS("toys/Bear"));
+    EXPECT_EQ(log.Count(LogLevel::Error, "Snapshot of '../Bear' refused: the name is not a plain file name"), 1);
+    EXPECT_FALSE(std::filesystem::exists(folder.parent_path() / "Bear.png"));
+}
+
+TEST_F(ScreenShootTest, SecondShooterRemovesItself) {
+    Ref<ScreenShoot> second = world.CreateObject("Another").AddComponent<ScreenShoot>();
+    world.Tick(1.f / 60.f);
+    EXPECT_FALSE(second);
+    EXPECT_EQ(ScreenShoot::Instance.Get(), shooter);
+}
+
+TEST(SnapshotReader, MissingOrDamagedFilesGiveNoPicture) {
+    auto dir = std::filesystem::temp_directory_path() / "tb-snapshot-reader";
+    std::filesystem::create_directories(dir);
+    EXPECT_EQ(Snapshots::Load((dir / "missing.png").string()), nullptr);
+    {
+        std::ofstream bad(dir / "bad.png", std::ios::binary);
+        bad << "not a png at all";
+    }
+    LogCapture log;
+    EXPECT_EQ(Snapshots::Load((dir / "bad.png").string()), nullptr);
+    EXPECT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].level, LogLevel::Warning);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace tb
