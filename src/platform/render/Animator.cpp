@@ -62,7 +62,7 @@ void Animator::OnEnable() {
 }
 
 void Animator::Update() {
-    if (World* w = World::Current()) Step(w->time().deltaTime);
+    Step(gameObject().world().time().deltaTime);
 }
 
 void Animator::Step(float seconds) {

@@ -62,9 +62,7 @@ void GraphicsBuffer::GetBytes(std::span<std::byte> bytes, size_t recordSize, int
     }
     const size_t offset = size_t(first) * size_t(stride_);
     const size_t n = std::min(bytes.size(), data_.size() - offset);
-    if (detail::GraphicsBufferGpu::ReadBack(*this)) {
-        // GetData sees what shaders wrote.
-    }
+    detail::GraphicsBufferGpu::ReadBack(*this);  // GetData sees what shaders wrote
     std::memcpy(bytes.data(), data_.data() + offset, n);
 }
 
@@ -90,6 +88,7 @@ unsigned GraphicsBufferGpu::Prepare(const GraphicsBuffer& b) {
 
 bool GraphicsBufferGpu::ReadBack(const GraphicsBuffer& b) {
     if (b.generation_ == 0 || b.generation_ != LiveGeneration() || b.buffer_ == 0 || b.uploadPending_) return false;
+    glMemoryBarrier(GL_BUFFER_UPDATE_BARRIER_BIT);
     glBindBuffer(GL_SHADER_STORAGE_BUFFER, b.buffer_);
     const void* mapped = glMapBufferRange(GL_SHADER_STORAGE_BUFFER, 0, GLsizeiptr(b.data_.size()), GL_MAP_READ_BIT);
     if (mapped) {

@@ -63,7 +63,7 @@ void ParticleSystem::OnDisable() {
 }
 
 void ParticleSystem::Update() {
-    if (World* w = World::Current()) Simulate(w->time().deltaTime);
+    Simulate(gameObject().world().time().deltaTime);
 }
 
 void ParticleSystem::Apply(void (ParticleSystem::*op)(), bool withChildren) {

@@ -50,10 +50,25 @@ GLuint CompileStage(GLenum stage, const std::string& source, std::string* log) {
 
 std::string CompleteSource(const std::string& body, bool fragment) {
     std::string s = Caps().gles ? "#version 300 es\n" : "#version 330 core\n";
+    // "#extension" lines must come before anything else: lift them out of the body.
+    std::string rest;
+    for (size_t at = 0; at < body.size();) {
+        size_t end = body.find('\n', at);
+        if (end == std::string::npos) end = body.size();
+        const std::string line = body.substr(at, end - at);
+        const size_t first = line.find_first_not_of(" \t");
+        if (first != std::string::npos && line.compare(first, 10, "#extension") == 0) {
+            s += line + "\n";
+            rest += "\n";  // keeps line numbers in the compiler's messages
+        } else {
+            rest += line + "\n";
+        }
+        at = end + 1;
+    }
     s += "precision highp float;\nprecision highp int;\n";
     if (fragment) s += "precision mediump sampler2D;\n";
     s += "#line 1\n";
-    s += body;
+    s += rest;
     return s;
 }
 
