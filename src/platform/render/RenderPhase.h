@@ -6,6 +6,13 @@
 // (a window sets the size; headless, the size set on the command line sets
 // the frame), and empties the one-frame draw queue once the frame is drawn.
 // Without a renderer it only empties the queue (logic tests).
+//
+// Wiring it up (the game's start-up):
+//   auto renderer = RenderSystem::Create({headless, width, height});
+//   if (!renderer) return kExitCodeNoGraphics;  // the error line is already on the log
+//   world.AddSystem(std::make_unique<RenderPhase>(renderer.get()));
+// The renderer must outlive the world's frames; the interface adds its
+// overlay drawer to the same renderer.
 #include "platform/core/World.h"
 
 namespace tb {
