@@ -47,9 +47,18 @@ Vec3 Camera::WorldToViewportPoint(Vec3 p) const {
     return {clip.x / w * 0.5f + 0.5f, clip.y / w * 0.5f + 0.5f, viewZ};
 }
 
+// Where the camera's part of its target starts, in pixels.
+Vec2 Camera::PixelOrigin() const {
+    const int w = targetTexture ? targetTexture->width() : (RenderSystem::Current() ? RenderSystem::Current()->width() : Screen::Width());
+    const int h = targetTexture ? targetTexture->height()
+                                : (RenderSystem::Current() ? RenderSystem::Current()->height() : Screen::Height());
+    return {std::round(rect.x * float(w)), std::round(rect.y * float(h))};
+}
+
 Vec3 Camera::WorldToScreenPoint(Vec3 p) const {
     const Vec3 v = WorldToViewportPoint(p);
-    return {v.x * float(pixelWidth()), v.y * float(pixelHeight()), v.z};
+    const Vec2 o = PixelOrigin();
+    return {o.x + v.x * float(pixelWidth()), o.y + v.y * float(pixelHeight()), v.z};
 }
 
 Vec3 Camera::ViewportToWorld(Vec3 viewport) const {
@@ -65,7 +74,8 @@ Vec3 Camera::ViewportToWorld(Vec3 viewport) const {
 }
 
 Vec3 Camera::ScreenToWorldPoint(Vec3 s) const {
-    return ViewportToWorld({s.x / float(pixelWidth()), s.y / float(pixelHeight()), s.z});
+    const Vec2 o = PixelOrigin();
+    return ViewportToWorld({(s.x - o.x) / float(pixelWidth()), (s.y - o.y) / float(pixelHeight()), s.z});
 }
 
 Ray Camera::ViewportPointToRay(Vec3 viewport) const {
@@ -75,7 +85,8 @@ Ray Camera::ViewportPointToRay(Vec3 viewport) const {
 }
 
 Ray Camera::ScreenPointToRay(Vec3 s) const {
-    return ViewportPointToRay({s.x / float(pixelWidth()), s.y / float(pixelHeight()), 0.0f});
+    const Vec2 o = PixelOrigin();
+    return ViewportPointToRay({(s.x - o.x) / float(pixelWidth()), (s.y - o.y) / float(pixelHeight()), 0.0f});
 }
 
 Camera* Camera::main() {

@@ -75,6 +75,7 @@ public:
 
 private:
     Vec3 ViewportToWorld(Vec3 viewport) const;
+    Vec2 PixelOrigin() const;
 };
 
 }  // namespace tb

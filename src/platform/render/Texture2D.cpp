@@ -146,6 +146,10 @@ void Texture2D::ReadPixels(const RectInt& source, int destX, int destY) {
         srcW = screen.width;
         srcH = screen.height;
     }
+    if (framebuffer == 0) {
+        Log::Warning("Texture2D: ReadPixels found nothing to read from; the texture is unchanged");
+        return;
+    }
     // Clip the rectangle to the source, then to this texture.
     int x0 = source.x, y0 = source.y, x1 = source.x + source.width, y1 = source.y + source.height;
     int dx = destX, dy = destY;

@@ -127,6 +127,16 @@ TEST_F(CameraTest, WorldToScreenAndScreenToRayMeetAgain) {
     }
 }
 
+TEST_F(CameraTest, ScreenPointsOfAViewportRectStartAtItsCorner) {
+    camera->rect = {0.5f, 0.25f, 0.5f, 0.5f};
+    const glm::vec3 centre = camera->WorldToScreenPoint({0, 0, 0});
+    EXPECT_NEAR(centre.x, 0.75f * float(renderer->width()), 0.5f);
+    EXPECT_NEAR(centre.y, 0.5f * float(renderer->height()), 0.5f);
+    const Ray ray = camera->ScreenPointToRay(centre);
+    EXPECT_NEAR(ray.direction.x, 0, 1e-4f);
+    EXPECT_NEAR(ray.direction.y, 0, 1e-4f);
+}
+
 TEST_F(CameraTest, ScreenOriginIsTheLowerLeftCorner) {
     // Camera at (0, 0, -5) looking along +z: right of the view is +x, up is +y.
     const glm::vec3 centre = camera->WorldToScreenPoint({0, 0, 0});
