@@ -103,6 +103,17 @@ void CaptureScreenshot::ComposeTwoPass(std::span<const Color32> black, std::span
     const Color32* w = white.data();
     Color32* o = out.data();
     for (size_t i = 0; i < n; ++i) {
+        // Most of a snapshot is background (black over black, white over
+        // white) or the opaque toy (the same red in both passes); both come
+        // straight out of the rule without any arithmetic.
+        if (b[i].r == w[i].r) {
+            o[i] = Color32(b[i].r, b[i].g, b[i].b, 255);
+            continue;
+        }
+        if (b[i].r == 0 && w[i].r == 255) {
+            o[i] = Color32(0, 0, 0, 0);
+            continue;
+        }
         // The same float steps as Color32::ToColor and the per-pixel rule.
         const float br = b[i].r / 255.0f, bg = b[i].g / 255.0f, bb = b[i].b / 255.0f;
         const float alpha = br - w[i].r / 255.0f + 1;

@@ -17,11 +17,21 @@ TEST(TwoPassCompose, MatchesThePerPixelRuleForEveryRedPair) {
             black.SetPixel32(x, y, Color32(uint8_t(x), uint8_t((x * 7 + y * 3) & 255), uint8_t((x * 13 + y) & 255)));
             white.SetPixel32(x, y, Color32(uint8_t(y), uint8_t(255 - x), uint8_t(x ^ y)));
         }
-    CaptureScreenshot::ComposeTwoPassPerPixel(black, white, slow);
-    CaptureScreenshot::ComposeTwoPass(black.GetPixels32(), white.GetPixels32(), fast.MutablePixels());
-    int differing = 0;
-    for (size_t i = 0; i < slow.GetPixels32().size(); ++i) differing += slow.GetPixels32()[i] != fast.GetPixels32()[i];
-    EXPECT_EQ(differing, 0);
+    auto differing = [&] {
+        CaptureScreenshot::ComposeTwoPassPerPixel(black, white, slow);
+        CaptureScreenshot::ComposeTwoPass(black.GetPixels32(), white.GetPixels32(), fast.MutablePixels());
+        int count = 0;
+        for (size_t i = 0; i < slow.GetPixels32().size(); ++i) count += slow.GetPixels32()[i] != fast.GetPixels32()[i];
+        return count;
+    };
+    EXPECT_EQ(differing(), 0);
+    // Opaque pixels (equal reds) with every green and blue.
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            black.SetPixel32(x, y, Color32(uint8_t(x), uint8_t(y), uint8_t(255 - y)));
+            white.SetPixel32(x, y, Color32(uint8_t(x), 0, 0));
+        }
+    EXPECT_EQ(differing(), 0);
 }
 
 struct AlphaCase {

@@ -1,0 +1,229 @@
+// Measures the toy snapshot at 1080 x 2340:
+//   - the two-pass pixel step (whole rows) against a loop of single-pixel get
+//     and set calls;
+//   - the whole capture (two renders, two read-backs, pixel step, PNG encode,
+//     file write) against the same with the per-pixel loop and libpng at its
+//     default settings;
+//   - the PNG encoder on a real snapshot at several settings (time and size),
+//     which is how the snapshot's settings were chosen.
+// Ratios are printed after the benchmark table.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "platform/core/LayerMask.h"
+#include "platform/core/Screen.h"
+#include "platform/core/World.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/RenderTexture.h"
+#include "platform/render/Texture2D.h"
+#include "platform/services/DataFolder.h"
+#include "state/CaptureScreenshot.h"
+#include "state/ScreenShoot.h"
+
+namespace tb {
+namespace {
+
+constexpr int kWidth = 1080, kHeight = 2340;
+
+// A ball-shaped toy, lit, half the screen wide.
+std::shared_ptr<Mesh> Ball(int rings, int segments) {
+    std::vector<glm::vec3> v, n;
+    std::vector<glm::vec2> uv;
+    std::vector<int> t;
+    for (int r = 0; r <= rings; ++r)
+        for (int s = 0; s <= segments; ++s) {
+            float th = 3.14159265f * r / rings, ph = 6.2831853f * s / segments;
+            glm::vec3 p(std::sin(th) * std::cos(ph), std::cos(th), std::sin(th) * std::sin(ph));
+            v.push_back(p);
+            n.push_back(p);
+            uv.push_back({float(s) / segments, float(r) / rings});
+        }
+    for (int r = 0; r < rings; ++r)
+        for (int s = 0; s < segments; ++s) {
+            int a = r * (segments + 1) + s, b = a + segments + 1;
+            t.insert(t.end(), {a, a + 1, b, a + 1, b + 1, b});
+        }
+    auto mesh = std::make_shared<Mesh>();
+    mesh->SetVertices(v);
+    mesh->SetNormals(n);
+    mesh->SetUVs(uv);
+    mesh->SetTriangles(t);
+    mesh->RecalculateBounds();
+    return mesh;
+}
+
+struct Stage {
+    std::unique_ptr<RenderSystem> renderer;
+    std::unique_ptr<World> world;
+    Camera* camera = nullptr;
+    std::filesystem::path folder = std::filesystem::temp_directory_path() / "tb-snapshot-bench";
+
+    Stage() {
+        RenderSystemOptions options;
+        options.headless = true;
+        options.width = kWidth;
+        options.height = kHeight;
+        renderer = RenderSystem::Create(options);
+        world = std::make_unique<World>();
+        std::filesystem::create_directories(folder);
+        DataFolder::SetPersistent(folder.string());
+        Screen::SetSize(kWidth, kHeight);
+        GameObject& cam = world->CreateObject("SnapshotCamera");
+        cam.transform().SetPosition({0, 0, -4});
+        camera = &cam.AddComponent<Camera>();
+        camera->cullingMask = LayerMask::GetMask({"Object"});
+        world->CreateObject("Sun").AddComponent<Light>().transform().SetEulerAngles({40, 30, 0});
+        GameObject& toy = world->CreateObject("Toy");
+        toy.layer = LayerMask::NameToLayer("Object");
+        toy.AddComponent<MeshFilter>().SetSharedMesh(Ball(48, 96));
+        auto material = std::make_shared<Material>("Toy/Lit");
+        material->SetColor(Color(0.95f, 0.45f, 0.6f, 1));
+        toy.AddComponent<MeshRenderer>().SetSharedMaterial(material);
+    }
+    ~Stage() {
+        world.reset();
+        std::filesystem::remove_all(folder);
+    }
+    std::string Path() const { return (folder / "Toy.png").string(); }
+    // The black and white passes of the toy, as the capture reads them back.
+    void Passes(Texture2D& black, Texture2D& white) {
+        auto rt = RenderTexture::GetTemporary(kWidth, kHeight, 24);
+        RenderTexture::SetActive(rt);
+        camera->targetTexture = rt;
+        camera->clearFlags = CameraClearFlags::SolidColor;
+        for (auto [into, bg] : {std::pair{&black, Color(0, 0, 0, 1)}, std::pair{&white, Color(1, 1, 1, 1)}}) {
+            camera->backgroundColor = bg;
+            camera->Render();
+            into->ReadPixels({0, 0, kWidth, kHeight}, 0, 0);
+        }
+        camera->targetTexture = nullptr;
+        RenderTexture::SetActive(nullptr);
+        RenderTexture::ReleaseTemporary(rt);
+    }
+};
+
+Stage& TheStage() {
+    static Stage stage;
+    return stage;
+}
+
+void BM_PixelStepRows(benchmark::State& state) {
+    Stage& s = TheStage();
+    Texture2D black(kWidth, kHeight, TextureFormat::ARGB32), white(kWidth, kHeight, TextureFormat::ARGB32),
+        out(kWidth, kHeight, TextureFormat::ARGB32);
+    s.Passes(black, white);
+    for (auto _ : state) {
+        CaptureScreenshot::ComposeTwoPass(black.GetPixels32(), white.GetPixels32(), out.MutablePixels());
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_PixelStepPerPixelReference(benchmark::State& state) {
+    Stage& s = TheStage();
+    Texture2D black(kWidth, kHeight, TextureFormat::ARGB32), white(kWidth, kHeight, TextureFormat::ARGB32),
+        out(kWidth, kHeight, TextureFormat::ARGB32);
+    s.Passes(black, white);
+    for (auto _ : state) {
+        CaptureScreenshot::ComposeTwoPassPerPixel(black, white, out);
+        benchmark::ClobberMemory();
+    }
+}
+
+// The two renders and read-backs alone, for the breakdown of the whole capture.
+void BM_TwoPassesRenderAndReadBack(benchmark::State& state) {
+    Stage& s = TheStage();
+    Texture2D black(kWidth, kHeight, TextureFormat::ARGB32), white(kWidth, kHeight, TextureFormat::ARGB32);
+    for (auto _ : state) s.Passes(black, white);
+}
+
+void BM_WholeCapture(benchmark::State& state) {
+    Stage& s = TheStage();
+    for (auto _ : state) benchmark::DoNotOptimize(CaptureScreenshot::CaptureTransparentScreenshot(*s.camera, kWidth, kHeight, s.Path()));
+}
+
+void BM_WholeCapturePerPixelReference(benchmark::State& state) {
+    Stage& s = TheStage();
+    for (auto _ : state) {
+        Texture2D black(kWidth, kHeight, TextureFormat::ARGB32), white(kWidth, kHeight, TextureFormat::ARGB32),
+            out(kWidth, kHeight, TextureFormat::ARGB32);
+        s.Passes(black, white);
+        CaptureScreenshot::ComposeTwoPassPerPixel(black, white, out);
+        std::vector<uint8_t> png = out.EncodeToPNG();  // libpng's defaults
+        DataFolder(s.folder.string()).WriteAllBytes("Toy.png", png);
+    }
+}
+
+// The encoder on a real snapshot: time here, size in the counters.
+void BM_Encode(benchmark::State& state) {
+    Stage& s = TheStage();
+    static Texture2D* snapshot = [&] {
+        auto* t = new Texture2D(kWidth, kHeight, TextureFormat::ARGB32);
+        Texture2D black(kWidth, kHeight, TextureFormat::ARGB32), white(kWidth, kHeight, TextureFormat::ARGB32);
+        s.Passes(black, white);
+        CaptureScreenshot::ComposeTwoPass(black.GetPixels32(), white.GetPixels32(), t->MutablePixels());
+        return t;
+    }();
+    PngEncodeOptions options{PngFilter(state.range(0)), int(state.range(1))};
+    size_t bytes = 0;
+    for (auto _ : state) bytes = snapshot->EncodeToPNG(options).size();
+    state.counters["KiB"] = double(bytes) / 1024.0;
+}
+
+BENCHMARK(BM_PixelStepRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PixelStepPerPixelReference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TwoPassesRenderAndReadBack)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeCapture)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeCapturePerPixelReference)->Unit(benchmark::kMillisecond);
+// Filters: 0 None, 1 Sub, 2 Up, 5 Adaptive (libpng's default); levels 1, 3, 6.
+BENCHMARK(BM_Encode)
+    ->ArgsProduct({{0, 1, 2, 5}, {1, 3, 6}})
+    ->ArgNames({"filter", "level"})
+    ->Unit(benchmark::kMillisecond);
+
+// Keeps each run's mean time so the ratios can be printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        auto ratio = [&](const char* slow, const char* fast, const char* what) {
+            if (times_.count(slow) && times_.count(fast) && times_[fast] > 0)
+                std::printf("%-40s %6.1fx faster than the per-pixel reference (%.1f ms against %.1f ms)\n", what,
+                            times_[slow] / times_[fast], times_[fast], times_[slow]);
+        };
+        ratio("BM_PixelStepPerPixelReference", "BM_PixelStepRows", "pixel step");
+        ratio("BM_WholeCapturePerPixelReference", "BM_WholeCapture", "whole capture");
+    }
+
+private:
+    std::map<std::string, double> times_;
+};
+
+}  // namespace
+}  // namespace tb
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (!tb::TheStage().renderer) {
+        std::fprintf(stderr, "no headless GL context: nothing to measure\n");
+        return 1;
+    }
+    tb::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
