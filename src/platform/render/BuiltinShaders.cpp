@@ -39,8 +39,8 @@ vec3 TbLight(vec3 worldPos, vec3 n, vec3 viewDir, vec3 albedo, float shininess, 
     }
     float diffuse = max(dot(n, l), 0.0);
     vec3 h = normalize(l + viewDir);
-    float spec = diffuse > 0.0 ? pow(max(dot(n, h), 0.0), shininess) * specular : 0.0;
-    return (albedo * diffuse + vec3(spec)) * color.rgb * atten;
+    float highlight = diffuse > 0.0 ? pow(max(dot(n, h), 0.0), shininess) * specular : 0.0;
+    return (albedo * diffuse + vec3(highlight)) * color.rgb * atten;
 }
 
 // The lights are taken one by one with constant indices: indexing the
