@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/ScriptRunner.h"
+#include "app/TestAdOverlay.h"
 #include "platform/ads/AdNetwork.h"
 #include "platform/analytics/AnalyticsService.h"
 #include "platform/audio/AudioSystem.h"
@@ -225,6 +226,8 @@ int App::Run() {
     AudioSystem::Install(world, fixedClock ? AudioOutput::Silent : AudioOutput::Speakers);
     if (!o.screenshots.empty())
         world.AddSystem(std::make_unique<ScheduledScreenshots>(o.screenshots, DataFolder::Persistent().Path()));
+
+    TestAdOverlay::Install(world);
 
     RegisterGameScenes(world);
     if (!world.LoadSceneNow(0)) return 1;
