@@ -50,14 +50,15 @@ void InputSystem::OnInput(World&) {
     s.primaryDown = s.primaryUp = false;
 
     // Apply queued events in order. A finger that went down this frame keeps
-    // its release for the next one, so every tap is seen pressed and released.
+    // its release for the next one, and one released this frame its next
+    // press, so every tap is seen pressed and released.
     std::vector<int> beganNow;
     while (!s.queue.empty()) {
         Event e = s.queue.front();
         Touch* t = FindTouch(e.finger);
         bool began = std::find(beganNow.begin(), beganNow.end(), e.finger) != beganNow.end();
-        if (began && (e.action == PointerAction::Up || e.action == PointerAction::Cancel || e.action == PointerAction::Down))
-            break;
+        bool endedNow = t && (t->phase == TouchPhase::Ended || t->phase == TouchPhase::Canceled);
+        if ((began && e.action != PointerAction::Move) || (endedNow && e.action == PointerAction::Down)) break;
         s.queue.pop_front();
         switch (e.action) {
             case PointerAction::Down:
