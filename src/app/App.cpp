@@ -31,6 +31,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/window/WindowEvents.h"
 #include "scenes/GameScenes.h"
+#include "scenes/ShowcaseScene.h"
 
 namespace tb {
 namespace {
@@ -163,6 +164,7 @@ int App::Run() {
     ro.headless = o.headless;
     ro.width = o.width ? o.width : (o.headless ? Screen::kDefaultWidth : kWindowWidth);
     ro.height = o.height ? o.height : (o.headless ? Screen::kDefaultHeight : kWindowHeight);
+    if (o.headless) Screen::SetSize(ro.width, ro.height);  // a window sets it from its own size
     p.renderer = RenderSystem::Create(ro);
     if (!p.renderer) return kExitCodeNoGraphics;
 
@@ -230,7 +232,11 @@ int App::Run() {
     TestAdOverlay::Install(world);
 
     RegisterGameScenes(world);
-    if (!world.LoadSceneNow(0)) return 1;
+    RegisterShowcaseScene(world);
+    if (!(o.scene.empty() ? world.LoadSceneNow(0) : world.LoadSceneNow(o.scene))) {
+        std::fprintf(stderr, "toybrew: no scene '%s'\n", o.scene.c_str());
+        return 2;
+    }
 
     // ---- The frame loop ----
     auto last = std::chrono::steady_clock::now();

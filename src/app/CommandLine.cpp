@@ -38,6 +38,7 @@ std::string Usage() {
            "  --ads MODE               simulated ad network: fill, no-fill, error, slow,\n"
            "                           or per kind, e.g. interstitial=no-fill,rewarded=slow\n"
            "  --screenshot-at S FILE   write a screenshot after S seconds of game time\n"
+           "  --scene NAME             start in this scene (\"Showcase\": the engine at work)\n"
            "  --demo                   play by itself, write screenshots, and quit\n"
            "  --help                   this text\n";
 }
@@ -88,6 +89,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(o.logFile) || o.logFile.empty()) return fail("--log needs a file");
         } else if (a == "--ads") {
             if (!value(o.adsMode) || o.adsMode.empty()) return fail("--ads needs a mode");
+        } else if (a == "--scene") {
+            if (!value(o.scene) || o.scene.empty()) return fail("--scene needs a scene name");
         } else if (a == "--screenshot-at") {
             double d = 0;
             if (!value(v) || !ParseDouble(v, d) || d < 0 || !value(v2) || v2.empty())
