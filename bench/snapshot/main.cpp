@@ -9,12 +9,12 @@
 // Ratios are printed after the benchmark table.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
 
+#include "assets/Shapes.h"
 #include "platform/core/LayerMask.h"
 #include "platform/core/Screen.h"
 #include "platform/core/World.h"
@@ -35,33 +35,6 @@ namespace tb {
 namespace {
 
 constexpr int kWidth = 1080, kHeight = 2340;
-
-// A ball-shaped toy, lit, half the screen wide.
-std::shared_ptr<Mesh> Ball(int rings, int segments) {
-    std::vector<glm::vec3> v, n;
-    std::vector<glm::vec2> uv;
-    std::vector<int> t;
-    for (int r = 0; r <= rings; ++r)
-        for (int s = 0; s <= segments; ++s) {
-            float th = 3.14159265f * r / rings, ph = 6.2831853f * s / segments;
-            glm::vec3 p(std::sin(th) * std::cos(ph), std::cos(th), std::sin(th) * std::sin(ph));
-            v.push_back(p);
-            n.push_back(p);
-            uv.push_back({float(s) / segments, float(r) / rings});
-        }
-    for (int r = 0; r < rings; ++r)
-        for (int s = 0; s < segments; ++s) {
-            int a = r * (segments + 1) + s, b = a + segments + 1;
-            t.insert(t.end(), {a, a + 1, b, a + 1, b + 1, b});
-        }
-    auto mesh = std::make_shared<Mesh>();
-    mesh->SetVertices(v);
-    mesh->SetNormals(n);
-    mesh->SetUVs(uv);
-    mesh->SetTriangles(t);
-    mesh->RecalculateBounds();
-    return mesh;
-}
 
 struct Stage {
     std::unique_ptr<RenderSystem> renderer;
@@ -86,7 +59,8 @@ struct Stage {
         world->CreateObject("Sun").AddComponent<Light>().transform().SetEulerAngles({40, 30, 0});
         GameObject& toy = world->CreateObject("Toy");
         toy.layer = LayerMask::NameToLayer("Object");
-        toy.AddComponent<MeshFilter>().SetSharedMesh(Ball(48, 96));
+        toy.transform().SetLocalScale(Vec3(2.f));  // about half the screen wide
+        toy.AddComponent<MeshFilter>().SetSharedMesh(Shapes::Sphere(48, 96));
         auto material = std::make_shared<Material>("Toy/Lit");
         material->SetColor(Color(0.95f, 0.45f, 0.6f, 1));
         toy.AddComponent<MeshRenderer>().SetSharedMaterial(material);
