@@ -1,0 +1,24 @@
+#pragma once
+// The player's coin balance, "Coin" in the preference store. Every change
+// reads the stored balance, changes it and writes it back at once, so changes
+// that overlap (coins arriving one by one) add up; then the menu's coin labels
+// are refreshed. The balance never wraps: it stops at the 32-bit limits.
+#include <cstdint>
+#include <limits>
+
+namespace tb {
+
+struct CoinBalance {
+    static constexpr int kMax = std::numeric_limits<int32_t>::max();
+    static constexpr int kMin = std::numeric_limits<int32_t>::min();
+
+    // The stored balance (0 when nothing is stored yet).
+    static int Get();
+    // Adds `amount` (a negative amount takes coins away) and returns the new
+    // balance, held at 2,147,483,647 instead of wrapping.
+    static int Add(int amount);
+    // Stores `value`, held within the 32-bit limits, and returns what was stored.
+    static int Set(int64_t value);
+};
+
+}  // namespace tb

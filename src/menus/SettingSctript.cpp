@@ -1,0 +1,87 @@
+#include "menus/SettingSctript.h"
+
+#include "audio/SoundManagerPernix_9.h"
+#include "audio/vibratoins.h"
+#include "menus/MenuParts.h"
+#include "platform/core/World.h"
+#include "platform/services/Application.h"
+#include "state/GameManager.h"
+
+namespace tb {
+
+void SettingSctript::Awake() {
+    if (Instance && Instance.Get() != this) {
+        Destroy(*this);
+        return;
+    }
+    Instance = this;
+}
+
+void SettingSctript::Start() {
+    MenuParts::SetActive(SoundOff, !GameManager::soundOn);
+    auto* sound = SoundManagerPernix_9::instance.Get();
+    if (GameManager::musicnOn) {
+        MenuParts::SetActive(MusicOff, false);
+        if (sound) sound->PlayMusicEfxBGInLoop(sound->BG1);
+    } else {
+        MenuParts::SetActive(MusicOff, true);
+        if (sound) sound->StopPlayingEfxBGMusicWithVolume();
+    }
+    MenuParts::SetActive(viboff, !GameManager::vibrationOn);
+}
+
+void SettingSctript::Feedback() {
+    if (auto* sound = SoundManagerPernix_9::instance.Get()) sound->PlaySingle(sound->clickSound);
+    vibratoins::Vibrate();
+}
+
+void SettingSctript::Sounds() {
+    const bool wasOn = GameManager::soundOn;
+    GameManager::soundOn = !wasOn;
+    MenuParts::SetActive(SoundOff, wasOn);
+    Feedback();
+}
+
+void SettingSctript::Music() {
+    const bool wasOn = GameManager::musicnOn;
+    GameManager::musicnOn = !wasOn;
+    auto* sound = SoundManagerPernix_9::instance.Get();
+    if (wasOn) {
+        MenuParts::SetActive(MusicOff, true);
+        if (sound) sound->StopPlayingEfxBGMusicWithVolume();
+    } else {
+        MenuParts::SetActive(MusicOff, false);
+        const std::string scene = SceneManager::GetActiveScene().name;
+        if (sound) {
+            if (scene == "Brewlorn" || scene == "MainMenu")
+                sound->PlayMusicEfxBGInLoop(sound->BG1);
+            else if (scene == "toys")
+                sound->PlayMusicEfxBGInLoop(sound->BG2);
+        }
+    }
+    Feedback();
+}
+
+void SettingSctript::Vibrations() {
+    const bool wasOn = GameManager::vibrationOn;
+    GameManager::vibrationOn = !wasOn;
+    MenuParts::SetActive(viboff, wasOn);
+    Feedback();
+}
+
+void SettingSctript::privacyPolicy() {
+    Feedback();
+    Application::OpenURL(privacyPolicyLink);
+}
+
+void SettingSctript::MoreGames() {
+    Feedback();
+    Application::OpenURL(moreGamesLink);
+}
+
+void SettingSctript::RateUs() {
+    Feedback();
+    Application::OpenURL(rateUsLink);
+}
+
+}  // namespace tb
