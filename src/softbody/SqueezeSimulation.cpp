@@ -26,25 +26,57 @@ std::string IdWarning(std::string_view text) {
 
 }  // namespace
 
-// What a frontier pass reports: the vertices it pressed (pass 0) or the neighbours it
-// marked for the next ring (wave passes), as bytes in the ring map.
-struct SqueezeSimulation::FrontierMarks {
-    explicit FrontierMarks(SqueezeSimulation& s)
-        : base(s.vertices_.get()), next(s.nextRing_.get()), blocks(s.nextRingBlocks_.get()) {}
+// What one batch of a frontier pass reports: the vertices it pressed (pass 0) or
+// marked (wave passes), gathered in a small local buffer and appended to the
+// candidates a chunk at a time.
+struct SqueezeSimulation::FrontierMarks : SqueezerJob::InPlace {
+    static constexpr int kCapacity = 128;
 
-    void Pressed(int index) { Mark(index); }
-    void Marked(VertexData* neighbour) { Mark(int(neighbour - base)); }
+    explicit FrontierMarks(SqueezeSimulation& s) : candidates(s.candidates_.get()), candidateCount(&s.candidateCount_) {}
 
-private:
-    void Mark(int index) {
-        std::atomic_ref<std::uint8_t>(next[index]).store(1, std::memory_order_relaxed);
-        std::atomic_ref<std::uint8_t> block(blocks[index >> 6]);
-        if (block.load(std::memory_order_relaxed) == 0) block.store(1, std::memory_order_relaxed);
+    void Pressed(int index) { Push(std::int32_t(index)); }
+    void Push(std::int32_t index) {
+        pending[count++] = index;
+        if (count == kCapacity) Flush();
+    }
+    void Flush() {
+        if (count == 0) return;
+        const std::int32_t at = candidateCount->fetch_add(count, std::memory_order_relaxed);
+        std::copy(pending, pending + count, candidates + at);
+        count = 0;
     }
 
-    VertexData* base;
-    std::uint8_t* next;
-    std::uint8_t* blocks;
+private:
+    std::int32_t* candidates;
+    std::atomic<std::int32_t>* candidateCount;
+    int count = 0;
+    std::int32_t pending[kCapacity];
+};
+
+// The neighbours of one ring vertex as the wave passes see them, in `wave_`. The rest
+// offset and its square are worked out from the rest positions exactly as the
+// connections got them at set-up.
+struct SqueezeSimulation::WaveNeighbours {
+    WaveVertex* wave;
+    const std::int32_t* neighbours;
+    std::int32_t count;
+    glm::vec3 init;
+    FrontierMarks& marks;
+
+    std::int32_t Count() const { return count; }
+    std::int32_t Ring(std::int32_t c) const {
+        return std::atomic_ref<std::int32_t>(wave[neighbours[c]].loopIndex).load(std::memory_order_relaxed);
+    }
+    glm::vec3 Current(std::int32_t c) const { return wave[neighbours[c]].current; }
+    glm::vec3 InitDistance(std::int32_t c) const { return wave[neighbours[c]].init - init; }
+    float InitSqrDistance(std::int32_t c) const {
+        const glm::vec3 d = InitDistance(c);
+        return d.x * d.x + d.y * d.y + d.z * d.z;
+    }
+    void Mark(std::int32_t c, std::int32_t ring) {
+        std::atomic_ref<std::int32_t>(wave[neighbours[c]].loopIndex).store(ring, std::memory_order_relaxed);
+        marks.Push(neighbours[c]);
+    }
 };
 
 SqueezeSimulation::SqueezeSimulation(std::vector<VertexCache> verticesCache, int meshVertexCount,
@@ -55,11 +87,20 @@ SqueezeSimulation::SqueezeSimulation(std::vector<VertexCache> verticesCache, int
     verticesPositions_.assign(std::size_t(std::max(meshVertexCount, 0)), glm::vec3(0.f));
     CalculateVerteciesAndConnection();
 
-    // Whole blocks of 64 bytes, so that gathering can read them eight at a time.
-    blockCount_ = (vertexCount_ + 63) / 64;
-    nextRing_ = std::make_unique<std::uint8_t[]>(blockCount_ * 64);
-    nextRingBlocks_ = std::make_unique<std::uint8_t[]>(blockCount_);
+    wave_ = std::make_unique<WaveVertex[]>(vertexCount_ + 1);
+    waveNeighbours_ = std::make_unique<std::int32_t[]>(connectionCount_);
+    for (std::size_t i = 0; i < vertexCount_; ++i) {
+        const VertexData& v = vertices_[i];
+        wave_[i] = {v.current, v.loopIndex, v.init, std::int32_t(v.connectionsPtr - connections_.get())};
+    }
+    wave_[vertexCount_].firstNeighbour = std::int32_t(connectionCount_);
+    for (std::size_t c = 0; c < connectionCount_; ++c) {
+        waveNeighbours_[c] = std::int32_t(connections_[c].vertexPtr - vertices_.get());
+    }
     ringList_ = std::make_unique<std::int32_t[]>(vertexCount_);
+    // A pass reports each vertex at most once per connection that leads to it.
+    candidates_ = std::make_unique<std::int32_t[]>(std::max(vertexCount_, connectionCount_));
+    listed_ = std::make_unique<std::uint32_t[]>(vertexCount_);
 
     squeezerJob_ = SqueezerJob::FromSettings(settings, dt0, {vertices_.get(), vertexCount_}, updatePtr_.get());
     UpdatePressureDirection(glm::vec3(0.f, 0.f, 1.f));
@@ -142,77 +183,100 @@ void SqueezeSimulation::UpdatePressureDirection(glm::vec3 pressureDirection) {
 }
 
 int SqueezeSimulation::UpdateVertecies() {
-    // The wave's rings are listed only when a touch can start one.
-    const bool listRings = passMode_ == PassMode::Frontier && squeezerJob_.AnyTouchActive();
+    // The frontier is worth keeping only when a touch can start a wave.
+    const bool frontier = passMode_ == PassMode::Frontier && squeezerJob_.AnyTouchActive();
     std::atomic_ref<std::uint8_t> flag(*updatePtr_);
+    const int vertexCount = int(vertexCount_);
     int passes = 0;
     int ringCount = 0;
     for (int i = 0;;) {
         flag.store(0, std::memory_order_relaxed);
         squeezerJob_.loopIndex = i;
-        RunPass(squeezerJob_, listRings, ringCount);
+        // Every pass works on its own copy of the job record.
+        const SqueezerJob pass = squeezerJob_;
+        if (frontier) {
+            ringCount = RunFrontierPass(pass, ringCount);
+        } else {
+            jobs_->ParallelFor(vertexCount, kBatchSize, [&pass](int begin, int end) {
+                for (int k = begin; k < end; ++k) pass.Execute(k);
+            });
+        }
         ++passes;
         if (i >= SqueezerJob::kMaxLoopIndex) {
             Log::Error(kLoopLimitError);
-            if (listRings) GatherRing();  // the marks of the last pass are not followed
             break;
         }
         ++i;
         if (flag.load(std::memory_order_relaxed) == 0) break;
-        if (listRings) {
-            ringCount = GatherRing();
-            assert(ringCount > 0);
+    }
+    if (frontier && passes > 1) {
+        // The wave passes worked on the packed copy: the vertices get their positions and
+        // ring numbers back (the ring the last pass marked is not followed).
+        for (std::size_t k = 0; k < vertexCount_; ++k) {
+            vertices_[k].current = wave_[k].current;
+            vertices_[k].loopIndex = wave_[k].loopIndex;
         }
     }
     lastPassCount_ = passes;
     return passes;
 }
 
-void SqueezeSimulation::RunPass(const SqueezerJob& job, bool listRings, int ringCount) {
-    // Every pass works on its own copy of the job record.
-    const SqueezerJob pass = job;
-    const int vertexCount = int(vertexCount_);
-    if (!listRings) {
-        jobs_->ParallelFor(vertexCount, kBatchSize, [&pass](int begin, int end) {
-            for (int k = begin; k < end; ++k) pass.Execute(k);
-        });
-        return;
-    }
+int SqueezeSimulation::RunFrontierPass(const SqueezerJob& pass, int ringCount) {
+    candidateCount_.store(0, std::memory_order_relaxed);
+    WaveVertex* wave = wave_.get();
     if (pass.loopIndex == 0) {
-        jobs_->ParallelFor(vertexCount, kBatchSize, [&](int begin, int end) {
+        const VertexData* vertices = vertices_.get();
+        jobs_->ParallelFor(int(vertexCount_), kBatchSize, [&](int begin, int end) {
             FrontierMarks marks(*this);
-            for (int k = begin; k < end; ++k) pass.Execute(k, marks);
-        });
-        return;
-    }
-    const std::int32_t* ring = ringList_.get();
-    jobs_->ParallelFor(ringCount, kBatchSize, [&](int begin, int end) {
-        FrontierMarks marks(*this);
-        for (int k = begin; k < end; ++k) pass.Execute(ring[k], marks);
-    });
-}
-
-int SqueezeSimulation::GatherRing() {
-    std::uint8_t* next = nextRing_.get();
-    std::uint8_t* blocks = nextRingBlocks_.get();
-    std::int32_t* list = ringList_.get();
-    int count = 0;
-    for (std::size_t b = 0; b < blockCount_; ++b) {
-        if (blocks[b] == 0) continue;
-        blocks[b] = 0;
-        std::uint8_t* block = next + b * 64;
-        for (int w = 0; w < 64; w += 8) {
-            std::uint64_t word;
-            std::memcpy(&word, block + w, sizeof word);
-            if (word == 0) continue;
-            for (int k = 0; k < 8; ++k) {
-                if (block[w + k] == 0) continue;
-                block[w + k] = 0;
-                list[count++] = std::int32_t(b * 64 + std::size_t(w + k));
+            for (int k = begin; k < end; ++k) {
+                pass.Execute(k, marks);
+                wave[k].current = vertices[k].current;
+                wave[k].loopIndex = vertices[k].loopIndex;
             }
-        }
+            marks.Flush();
+        });
+    } else {
+        const std::int32_t* ring = ringList_.get();
+        const std::int32_t* neighbours = waveNeighbours_.get();
+        jobs_->ParallelFor(ringCount, kBatchSize, waveBatchesPerThread_, [&](int begin, int end) {
+            FrontierMarks marks(*this);
+            for (int k = begin; k < end; ++k) {
+                // Ring vertices and their neighbours lie all over the arrays: fetch the
+                // coming ones ahead of time.
+                if (k + 8 < end) __builtin_prefetch(&wave[ring[k + 8]]);
+                if (k + 4 < end) __builtin_prefetch(neighbours + wave[ring[k + 4]].firstNeighbour);
+                if (k + 2 < end) {
+                    const std::int32_t ahead = ring[k + 2];
+                    const std::int32_t last = wave[ahead + 1].firstNeighbour;
+                    for (std::int32_t c = wave[ahead].firstNeighbour; c < last; ++c) {
+                        __builtin_prefetch(&wave[neighbours[c]]);
+                    }
+                }
+                WaveVertex& self = wave[ring[k]];
+                assert(self.loopIndex == pass.loopIndex);
+                const std::int32_t first = self.firstNeighbour;
+                WaveNeighbours view{wave, neighbours + first, wave[ring[k] + 1].firstNeighbour - first, self.init, marks};
+                self.current = pass.ReturnToInit(pass.FollowNeighbours(self.current, view), self.init);
+            }
+            marks.Flush();
+        });
     }
-    return count;
+
+    // The next ring: each reported vertex once, in the order reported.
+    if (++passStamp_ == 0) {
+        std::fill(listed_.get(), listed_.get() + vertexCount_, 0u);
+        passStamp_ = 1;
+    }
+    const std::int32_t found = candidateCount_.load(std::memory_order_relaxed);
+    int next = 0;
+    for (std::int32_t c = 0; c < found; ++c) {
+        const std::int32_t index = candidates_[std::size_t(c)];
+        std::uint32_t& stamp = listed_[std::size_t(index)];
+        if (stamp == passStamp_) continue;
+        stamp = passStamp_;
+        ringList_[std::size_t(next++)] = index;
+    }
+    return next;
 }
 
 void SqueezeSimulation::UpdateMesh() {
@@ -266,7 +330,8 @@ void SqueezeSimulation::SetTouchToJob(int id, const Touch& touch) {
 }
 
 std::size_t SqueezeSimulation::SimulationBytes() const {
-    return vertexCount_ * (sizeof(VertexData) + sizeof(std::int32_t)) + blockCount_ * (64 + 1) +
+    return vertexCount_ * (sizeof(VertexData) + sizeof(WaveVertex) + 2 * sizeof(std::int32_t)) +
+           connectionCount_ * sizeof(std::int32_t) + std::max(vertexCount_, connectionCount_) * sizeof(std::int32_t) +
            connectionCount_ * sizeof(Connection) + sizeof(std::uint8_t) +
            verticesPositions_.size() * sizeof(glm::vec3) + writeBack_.size() * sizeof(writeBack_[0]);
 }

@@ -10,6 +10,7 @@
 //
 // Everything here runs on the main thread. The passes of a frame run on the
 // worker threads of a JobSystem, inside UpdateVertecies only.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -34,6 +35,7 @@ public:
     // Number of touch slots (touch ids 0 … 3).
     static constexpr int touchesLength = 4;
     static constexpr int kBatchSize = 64;
+    static constexpr int kDefaultWaveBatchesPerThread = 8;
 
     // How the wave passes find their vertices. Both give the same positions.
     enum class PassMode {
@@ -105,17 +107,21 @@ public:
     PassMode GetPassMode() const { return passMode_; }
     // The pool the passes run on (not during UpdateVertecies).
     void SetJobSystem(JobSystem& jobs) { jobs_ = &jobs; }
+    // How many 64-vertex batches of a frontier wave pass make it worth calling in one
+    // more thread. A ring's results flow into the next pass, so on machines where data
+    // moves slowly between cores small rings are best followed by one thread.
+    void SetWaveBatchesPerThread(int batches) { waveBatchesPerThread_ = batches < 1 ? 1 : batches; }
     JobSystem& GetJobSystem() const { return *jobs_; }
 
 private:
     struct FrontierMarks;
 
     void CalculateVerteciesAndConnection();
-    void RunPass(const SqueezerJob& pass, bool listRings, int ringCount);
 
     std::vector<VertexCache> verticesCache_;
     JobSystem* jobs_;
     PassMode passMode_ = PassMode::Frontier;
+    int waveBatchesPerThread_ = kDefaultWaveBatchesPerThread;
 
     std::unique_ptr<std::uint8_t> updatePtr_;
     std::vector<glm::vec3> verticesPositions_;
@@ -128,16 +134,37 @@ private:
     SqueezerJob squeezerJob_;
     int lastPassCount_ = 0;
 
-    // The wave's rings in the frontier mode. A pass marks the vertices of the next ring
-    // in `nextRing_` (one byte each) and the 64-vertex blocks holding them in
-    // `nextRingBlocks_`; marking only ever stores 1, so tasks that mark the same vertex
-    // at once agree without any read-modify-write. Between passes the main thread
-    // gathers the marks, in index order, into `ringList_` and clears them.
-    int GatherRing();
-    std::unique_ptr<std::uint8_t[]> nextRing_;
-    std::unique_ptr<std::uint8_t[]> nextRingBlocks_;
-    std::size_t blockCount_ = 0;
+    // The frontier mode. Pass 0 runs over every vertex exactly as in the plain scan
+    // and copies each vertex's position and ring number into `wave_`. The wave passes
+    // then visit only the vertices listed in `ringList_`, and work on `wave_`, which
+    // packs what they read — position, ring number, rest position, where the vertex's
+    // neighbours start in `waveNeighbours_` — into 32 bytes a vertex, and neighbours
+    // into 4-byte indices, so that a ring and its surroundings stay in the cache; the
+    // arithmetic is Execute's own (FollowNeighbours, ReturnToInit), and ring numbers are
+    // marked with atomic stores as in the vertices. Once the frame's passes are over the
+    // positions and ring numbers are copied back into the vertices.
+    //
+    // Each batch reports the vertices it pressed or marked into `candidates_`; between
+    // passes the main thread turns them into the next ring list. Tasks racing to mark
+    // the same vertex may both report it, so a vertex is listed only the first time:
+    // `listed_` holds, per vertex, the number of the pass that last listed it.
+    struct WaveVertex {
+        glm::vec3 current;
+        std::int32_t loopIndex;
+        glm::vec3 init;
+        std::int32_t firstNeighbour;
+    };
+    struct WaveNeighbours;
+    // Runs one frontier pass over `ringCount` listed vertices (every vertex in pass 0)
+    // and returns the size of the next ring.
+    int RunFrontierPass(const SqueezerJob& pass, int ringCount);
+    std::unique_ptr<WaveVertex[]> wave_;  // one more than vertices, closing the last neighbour list
+    std::unique_ptr<std::int32_t[]> waveNeighbours_;
     std::unique_ptr<std::int32_t[]> ringList_;
+    std::unique_ptr<std::int32_t[]> candidates_;
+    std::atomic<std::int32_t> candidateCount_{0};
+    std::unique_ptr<std::uint32_t[]> listed_;
+    std::uint32_t passStamp_ = 0;
 };
 
 }  // namespace tb

@@ -5,7 +5,8 @@
 // Sections:
 //   CreateTransitionMatrix   the pressure space of a direction
 //   SqueezerJob              the record, its set-up from the settings, Execute and its stages
-//   SqueezerJob::NoMarks     what Execute tells its caller about the wave (nothing, by default)
+//   SqueezerJob::InPlace     how Execute reaches neighbours and marks the next ring: in the vertices
+//   FollowNeighbours         the follow of UpdateToVertex over any view of a vertex's neighbours
 //
 // Below, Lerp(a, b, t) is a + (b − a) × t with t first clamped to [0, 1], and
 // Normalize(v) is v / |v| when |v| > 1e-5 and the zero vector otherwise.
@@ -71,16 +72,26 @@ struct SqueezerJob {
         return touch0.isActive || touch1.isActive || touch2.isActive || touch3.isActive;
     }
 
-    // What Execute reports besides its writes: a vertex pressed in the pressure pass,
-    // and a neighbour it marked for the next ring. The plain scan needs neither.
-    struct NoMarks {
-        void Pressed(int) {}
-        void Marked(VertexData*) {}
+    // How Execute reaches the neighbours in a wave pass and what it reports: a policy
+    // with Ring(connection) and Current(connection) — the neighbour's ring number and
+    // position —, Marked(connection, ring) for a neighbour found outside the wave, and
+    // Pressed(index) for a vertex pressed in pass 0. InPlace works on the vertices
+    // themselves: ring numbers are read and stored atomically (other tasks mark them
+    // during the pass) and nothing is reported.
+    struct InPlace {
+        static std::int32_t Ring(const Connection& c) {
+            return std::atomic_ref<std::int32_t>(c.vertexPtr->loopIndex).load(std::memory_order_relaxed);
+        }
+        static glm::vec3 Current(const Connection& c) { return c.vertexPtr->current; }
+        static void Marked(const Connection& c, std::int32_t ring) {
+            std::atomic_ref<std::int32_t>(c.vertexPtr->loopIndex).store(ring, std::memory_order_relaxed);
+        }
+        static void Pressed(int) {}
     };
 
     // One vertex in one pass.
     void Execute(int index) const {
-        NoMarks marks;
+        InPlace marks;
         Execute(index, marks);
     }
     template <class Marks>
@@ -94,10 +105,19 @@ struct SqueezerJob {
     template <class Marks>
     void UpdateToVertex(VertexData& vertex, Marks& marks) const;
     void UpdateToVertex(VertexData& vertex) const {
-        NoMarks marks;
+        InPlace marks;
         UpdateToVertex(vertex, marks);
     }
     void UpdateToInit(VertexData& vertex) const;
+
+    // The follow of UpdateToVertex for a vertex at `current` on ring loopIndex, over a
+    // view of its neighbours in connection order: Count(), and for neighbour c its
+    // Ring(c), Current(c), InitDistance(c) and InitSqrDistance(c) (those of the
+    // connection), and Mark(c, ring) for one found outside the wave.
+    template <class Neighbours>
+    glm::vec3 FollowNeighbours(glm::vec3 current, Neighbours neighbours) const;
+    // UpdateToInit for a position.
+    glm::vec3 ReturnToInit(glm::vec3 current, glm::vec3 init) const { return Lerp(current, init, returnSpeed); }
 
     // The rotation part of a pressure-space matrix applied to a point.
     static glm::vec3 Rotate(const glm::mat4& m, glm::vec3 p) {
@@ -178,7 +198,7 @@ inline void SqueezerJob::UpdateMaxDistance(VertexData& vertex) const {
 }
 
 inline void SqueezerJob::UpdateToInit(VertexData& vertex) const {
-    vertex.current = Lerp(vertex.current, vertex.init, returnSpeed);
+    vertex.current = ReturnToInit(vertex.current, vertex.init);
 }
 
 template <class Marks>
@@ -213,41 +233,67 @@ void SqueezerJob::Execute(int index, Marks& marks) const {
 
 template <class Marks>
 void SqueezerJob::UpdateToVertex(VertexData& vertex, Marks& marks) const {
+    // The vertex's own connections, reached as the policy says.
+    struct Connections {
+        const Connection* first;
+        std::int32_t count;
+        Marks& marks;
+        std::int32_t Count() const { return count; }
+        std::int32_t Ring(std::int32_t c) const { return marks.Ring(first[c]); }
+        glm::vec3 Current(std::int32_t c) const { return marks.Current(first[c]); }
+        glm::vec3 InitDistance(std::int32_t c) const { return first[c].initDistance; }
+        float InitSqrDistance(std::int32_t c) const { return first[c].initSqrDistance; }
+        void Mark(std::int32_t c, std::int32_t ring) { marks.Marked(first[c], ring); }
+    };
+    vertex.current = FollowNeighbours(vertex.current, Connections{vertex.connectionsPtr, vertex.connectionCount, marks});
+}
+
+template <class Neighbours>
+inline glm::vec3 SqueezerJob::FollowNeighbours(glm::vec3 current, Neighbours neighbours) const {
+    // Written out per coordinate (the same operations glm's vectors do) so that the
+    // loop keeps everything in registers.
     const std::int32_t ring = loopIndex;
     const float w = toVertexCurrentInitWeight;
     const float keep = 1.f - vertexStretchDamping;
     const bool followOnly = w == 1.f;
-    glm::vec3 sum(0.f);
+    const float cx = current.x, cy = current.y, cz = current.z;
+    float sx = 0.f, sy = 0.f, sz = 0.f;
     int n = 0;
-    const Connection* connection = vertex.connectionsPtr;
-    for (std::int32_t c = 0; c < vertex.connectionCount; ++c, ++connection) {
-        VertexData& neighbour = *connection->vertexPtr;
-        std::atomic_ref<std::int32_t> neighbourRing(neighbour.loopIndex);
-        const std::int32_t r = neighbourRing.load(std::memory_order_relaxed);
+    const std::int32_t count = neighbours.Count();
+    for (std::int32_t c = 0; c < count; ++c) {
+        const std::int32_t r = neighbours.Ring(c);
         if (r >= ring) continue;
         if (r == 0) {
-            // Every task that finds it outside the wave stores the same ring number.
-            neighbourRing.store(ring + 1, std::memory_order_relaxed);
+            // Every task that finds it outside the wave marks it with the same ring number.
+            neighbours.Mark(c, ring + 1);
             RaiseFlag();
-            marks.Marked(&neighbour);
             continue;
         }
         // An inner ring: nobody writes it during this pass.
-        const glm::vec3 q = neighbour.current;
-        const glm::vec3 follow = q - connection->initDistance - vertex.current;
+        const glm::vec3 q = neighbours.Current(c);
+        const glm::vec3 d = neighbours.InitDistance(c);
+        // follow = q − initDistance − current
+        const float fx = q.x - d.x - cx, fy = q.y - d.y - cy, fz = q.z - d.z - cz;
         if (followOnly) {
             // Weight 1: the stretch term counts zero times, so it is not worked out.
-            sum += follow * keep;
+            sx += fx * keep;
+            sy += fy * keep;
+            sz += fz * keep;
         } else {
-            const glm::vec3 f = q - vertex.current;
+            const glm::vec3 f(q.x - cx, q.y - cy, q.z - cz);
             const float s = glm::dot(f, f);
             const glm::vec3 dir = Normalize(f);
-            const glm::vec3 stretch = dir * (s - connection->initSqrDistance);
-            sum += (follow * w + stretch * (1.f - w)) * keep;
+            const float pull = s - neighbours.InitSqrDistance(c);
+            const float rest = 1.f - w;
+            // (follow × W + stretch × (1 − W)) × keep, stretch = dir × pull
+            sx += (fx * w + dir.x * pull * rest) * keep;
+            sy += (fy * w + dir.y * pull * rest) * keep;
+            sz += (fz * w + dir.z * pull * rest) * keep;
         }
         ++n;
     }
-    if (n >= 1) vertex.current += Lerp(glm::vec3(0.f), sum / float(n), toVertexSpeed);
+    if (n >= 1) current += Lerp(glm::vec3(0.f), glm::vec3(sx, sy, sz) / float(n), toVertexSpeed);
+    return current;
 }
 
 }  // namespace tb

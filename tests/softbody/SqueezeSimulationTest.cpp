@@ -420,9 +420,11 @@ struct Scenario {
     std::vector<VertexCache> (*cache)();
     void (*play)(SqueezeSimulation&, int frame);
     glm::vec3 direction;
+    int waveBatchesPerThread = SqueezeSimulation::kDefaultWaveBatchesPerThread;
 };
 
 std::vector<VertexCache> Sphere642() { return CacheOf(IcoSphere(3)); }
+std::vector<VertexCache> Sphere2562() { return CacheOf(IcoSphere(4)); }
 std::vector<VertexCache> Chain80() { return Chain(80, 0.05f); }
 
 class FrontierTest : public SqueezeSimulationTest, public ::testing::WithParamInterface<Scenario> {};
@@ -433,6 +435,7 @@ TEST_P(FrontierTest, GivesTheLiteralScansPositionsAndPasses) {
     auto literal = std::make_unique<SqueezeSimulation>(s.cache(), 0, SqueezerSettings{}, 1.f / 60.f, single);
     literal->SetPassMode(SqueezeSimulation::PassMode::LiteralScan);
     auto fast = Make(s.cache(), 0);
+    fast->SetWaveBatchesPerThread(s.waveBatchesPerThread);
     literal->UpdatePressureDirection(s.direction);
     fast->UpdatePressureDirection(s.direction);
     int pressedFrames = 0;
@@ -455,19 +458,24 @@ INSTANTIATE_TEST_SUITE_P(
     Scenarios, FrontierTest,
     ::testing::Values(Scenario{"FourTouchesOnASphere", Sphere642, FourMovingTouches, {0, 0, 1}},
                       Scenario{"SphereSeenAskew", Sphere642, FourMovingTouches, {0.3f, -0.5f, 0.81f}},
+                      // Rings of a few batches each, every one of them shared out among the threads.
+                      Scenario{"WaveOnEveryThread", Sphere2562, FourMovingTouches, {0, 0, 1}, 1},
                       Scenario{"ChainPastTheLimit", Chain80, DraggedChainEnd, {0, 0, 1}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SqueezeSimulationTest, PositionsDoNotDependOnTheNumberOfWorkers) {
     std::vector<std::uint64_t> hashes;
+    const std::vector<VertexCache> cache = CacheOf(IcoSphere(4));
     for (int workers : {1, 2, 4}) {
         JobSystem pool(workers);
-        SqueezeSimulation sim(CacheOf(IcoSphere(3)), 0, SqueezerSettings{}, 1.f / 60.f, pool);
+        SqueezeSimulation sim(cache, 0, SqueezerSettings{}, 1.f / 60.f, pool);
+        sim.SetWaveBatchesPerThread(1);  // every ring of more than one batch is shared out
         for (int frame = 0; frame < 60; ++frame) {
             FourMovingTouches(sim, frame % 30);  // keeps all four pressing
             sim.UpdateVertecies();
         }
         hashes.push_back(test::PositionHash(sim));
+        EXPECT_NE(hashes.back(), test::PositionHash(SqueezeSimulation(cache, 0, SqueezerSettings{}, 1.f / 60.f, pool)));
     }
     EXPECT_EQ(hashes[0], hashes[1]);
     EXPECT_EQ(hashes[0], hashes[2]);

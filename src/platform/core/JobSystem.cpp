@@ -2,6 +2,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <string>
+
+#if defined(__linux__)
+#include <pthread.h>
+#include <sched.h>
+#endif
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -45,7 +52,113 @@ void SpinUntil(Ready ready) {
     }
 }
 
+// The machine's cores grouped by the last-level cache they share: for each group the
+// cores this process may run on. One group holding nothing when the system does not say.
+struct CacheGroups {
+    std::vector<int> groupOfCpu;            // -1 for cores the process may not use
+    std::vector<std::vector<int>> cpus;     // per group
+};
+
+#if defined(__linux__)
+// Parses a list such as "0-3,8-11".
+std::vector<int> ParseCpuList(const std::string& text) {
+    std::vector<int> cpus;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t end = 0;
+        int first = 0;
+        try {
+            first = std::stoi(text.substr(i), &end);
+        } catch (...) {
+            return {};
+        }
+        i += end;
+        int last = first;
+        if (i < text.size() && text[i] == '-') {
+            ++i;
+            try {
+                last = std::stoi(text.substr(i), &end);
+            } catch (...) {
+                return {};
+            }
+            i += end;
+        }
+        for (int c = first; c <= last && c < 4096; ++c) cpus.push_back(c);
+        while (i < text.size() && (text[i] == ',' || text[i] == '\n' || text[i] == ' ')) ++i;
+    }
+    return cpus;
+}
+
+std::string ReadSmallFile(const std::string& path) {
+    std::string text;
+    if (std::FILE* f = std::fopen(path.c_str(), "r")) {
+        char buffer[256];
+        const std::size_t n = std::fread(buffer, 1, sizeof buffer, f);
+        text.assign(buffer, n);
+        std::fclose(f);
+    }
+    return text;
+}
+
+CacheGroups ReadCacheGroups() {
+    CacheGroups groups;
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return groups;
+    std::vector<int> groupLeader;  // the first core of each group's list
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (!CPU_ISSET(cpu, &allowed)) continue;
+        const std::string list =
+            ReadSmallFile("/sys/devices/system/cpu/cpu" + std::to_string(cpu) + "/cache/index3/shared_cpu_list");
+        const std::vector<int> shared = ParseCpuList(list);
+        if (shared.empty()) return {};  // not told: one group
+        const int leader = shared.front();
+        int group = int(std::find(groupLeader.begin(), groupLeader.end(), leader) - groupLeader.begin());
+        if (group == int(groupLeader.size())) {
+            groupLeader.push_back(leader);
+            groups.cpus.emplace_back();
+        }
+        if (int(groups.groupOfCpu.size()) <= cpu) groups.groupOfCpu.resize(std::size_t(cpu) + 1, -1);
+        groups.groupOfCpu[std::size_t(cpu)] = group;
+        groups.cpus[std::size_t(group)].push_back(cpu);
+    }
+    if (groups.cpus.size() < 2) return {};
+    return groups;
+}
+#else
+CacheGroups ReadCacheGroups() { return {}; }
+#endif
+
+const CacheGroups& MachineCacheGroups() {
+    static const CacheGroups groups = ReadCacheGroups();
+    return groups;
+}
+
+// Keeps the calling thread to the cores of one cache group.
+void KeepToGroup([[maybe_unused]] std::thread& thread, [[maybe_unused]] int group) {
+#if defined(__linux__)
+    const CacheGroups& groups = MachineCacheGroups();
+    if (group < 0 || std::size_t(group) >= groups.cpus.size()) return;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (int cpu : groups.cpus[std::size_t(group)]) CPU_SET(cpu, &set);
+    pthread_setaffinity_np(thread.native_handle(), sizeof set, &set);
+#endif
+}
+
 }  // namespace
+
+int JobSystem::CallerGroup() {
+#if defined(__linux__)
+    const CacheGroups& groups = MachineCacheGroups();
+    if (groups.cpus.empty()) return 0;
+    const int cpu = sched_getcpu();
+    if (cpu < 0 || std::size_t(cpu) >= groups.groupOfCpu.size()) return 0;
+    return std::max(groups.groupOfCpu[std::size_t(cpu)], 0);
+#else
+    return 0;
+#endif
+}
 
 JobSystem::JobSystem(int workerCount) { StartHelpers(std::max(workerCount, 1) - 1); }
 
@@ -69,9 +182,18 @@ void JobSystem::StartHelpers(int count) {
     stop_.store(false);
     helpers_.reserve(std::size_t(count));
     for (int i = 0; i < count; ++i) helpers_.push_back(std::make_unique<Helper>());
+    // Threads are dealt to the groups in turn, so that wherever the caller runs it
+    // finds helpers sharing its cache.
+    const CacheGroups& groups = MachineCacheGroups();
+    groupHasHelpers_.assign(std::max<std::size_t>(groups.cpus.size(), 1), false);
+    for (std::size_t i = 0; i < helpers_.size(); ++i) {
+        helpers_[i]->group = groups.cpus.empty() ? 0 : int(i % groups.cpus.size());
+        groupHasHelpers_[std::size_t(helpers_[i]->group)] = true;
+    }
     for (auto& helper : helpers_) {
         Helper* h = helper.get();
         h->thread = std::thread([this, h] { HelperLoop(*h); });
+        if (!groups.cpus.empty()) KeepToGroup(h->thread, h->group);
     }
 }
 
@@ -85,11 +207,12 @@ void JobSystem::StopHelpers() {
     helpers_.clear();
 }
 
-void JobSystem::Run(int count, int batchSize, BatchFn fn, void* context) {
+void JobSystem::Run(int count, int batchSize, int batchesPerThread, BatchFn fn, void* context) {
     if (count <= 0) return;
     batchSize = std::max(batchSize, 1);
     const int batchCount = int((std::int64_t(count) + batchSize - 1) / batchSize);
-    if (batchCount <= 1 || helpers_.empty() || tInsideLoop || running_.exchange(true, std::memory_order_acquire)) {
+    const int threads = std::min(batchCount / std::max(batchesPerThread, 1), WorkerCount());
+    if (threads <= 1 || tInsideLoop || running_.exchange(true, std::memory_order_acquire)) {
         RunInPlace(count, batchSize, fn, context);
         return;
     }
@@ -113,13 +236,16 @@ void JobSystem::Run(int count, int batchSize, BatchFn fn, void* context) {
     }
     loop.claim->next.store(0, std::memory_order_relaxed);
 
-    // Only as many helpers as there are batches beyond the caller's first are called
-    // in, and only helpers that have answered their last ticket (their mailbox is free).
-    int wanted = batchCount - 1;
+    // Only as many helpers as the batches call for are called in, only helpers that have
+    // answered their last ticket (their mailbox is free), and only from the caller's cache
+    // group unless that group has none.
+    const int group = CallerGroup();
+    const bool anyGroup = std::size_t(group) >= groupHasHelpers_.size() || !groupHasHelpers_[std::size_t(group)];
+    int wanted = threads - 1;
     for (auto& helper : helpers_) {
         Helper& h = *helper;
         h.calledIn = false;
-        if (wanted == 0) continue;
+        if (wanted == 0 || (!anyGroup && h.group != group)) continue;
         if (std::uint32_t(h.answer.load(std::memory_order_acquire) >> 32) != h.handedOut) continue;
         --wanted;
         h.calledIn = true;

@@ -6,6 +6,15 @@
 //   JobSystem jobs(4)               a pool of its own (4 threads in all, the caller included)
 //   jobs.ParallelFor(n, 64, body)   body(begin, end) for consecutive ranges of at most 64
 //                                   indices covering 0 … n−1; returns once all are done
+//   jobs.ParallelFor(n, 64, 8, body) the same, calling in a thread only for every 8 batches
+//                                   (for loops whose batches are too short to be worth
+//                                   handing to another core)
+//
+// Machines whose cores sit in several groups sharing a last-level cache (read from the
+// system where it tells) get each pool thread kept to one group, and a loop calls in
+// the threads of the caller's group: data handed from core to core stays in one cache,
+// which on such machines is many times faster than crossing groups. Other machines
+// simply use every thread.
 //
 // Contract of ParallelFor:
 // - The range is cut into batches of `batchSize` consecutive indices (the last one may be
@@ -49,12 +58,18 @@ public:
     // Stops the pool threads and starts workerCount − 1 new ones. Not while a loop runs.
     void SetWorkerCount(int workerCount);
 
-    // Runs body(begin, end) over batches of `batchSize` consecutive indices of 0 … count−1.
+    // Runs body(begin, end) over batches of `batchSize` consecutive indices of 0 … count−1,
+    // on at most one thread per `batchesPerThread` batches (the caller's included).
+    template <class Body>
+    void ParallelFor(int count, int batchSize, int batchesPerThread, Body&& body) {
+        using B = std::remove_reference_t<Body>;
+        Run(count, batchSize, batchesPerThread,
+            [](void* context, int begin, int end) { (*static_cast<B*>(context))(begin, end); },
+            const_cast<void*>(static_cast<const void*>(&body)));
+    }
     template <class Body>
     void ParallelFor(int count, int batchSize, Body&& body) {
-        using B = std::remove_reference_t<Body>;
-        Run(count, batchSize, [](void* context, int begin, int end) { (*static_cast<B*>(context))(begin, end); },
-            const_cast<void*>(static_cast<const void*>(&body)));
+        ParallelFor(count, batchSize, 1, static_cast<Body&&>(body));
     }
     template <class Body>
     void ParallelFor(int count, Body&& body) {
@@ -97,13 +112,14 @@ private:
         alignas(64) std::atomic<bool> sleeping{false};
         std::uint32_t handedOut = 0;  // the caller's copy of the last ticket
         bool calledIn = false;        // by the loop in flight (the caller's own note)
+        int group = 0;                // the cache group it is kept to
         Loop loop;
         std::mutex mutex;
         std::condition_variable wake;
         std::thread thread;
     };
 
-    void Run(int count, int batchSize, BatchFn fn, void* context);
+    void Run(int count, int batchSize, int batchesPerThread, BatchFn fn, void* context);
     void RunInPlace(int count, int batchSize, BatchFn fn, void* context);
     // Claims and runs batches of `loop` until none is left; returns how many it ran.
     int WorkOn(const Loop& loop);
@@ -111,7 +127,11 @@ private:
     void StartHelpers(int count);
     void StopHelpers();
 
+    // The cache group the calling thread runs in now (0 where groups are not known).
+    static int CallerGroup();
+
     std::vector<std::unique_ptr<Helper>> helpers_;
+    std::vector<bool> groupHasHelpers_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> running_{false};
     std::uint32_t generation_ = 0;
