@@ -1,0 +1,45 @@
+#include "menus/CoinBalance.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "platform/services/PlayerPrefs.h"
+#include "platform/services/PreferenceStore.h"
+
+namespace tb {
+namespace {
+
+struct AddCase {
+    int stored;
+    int amount;
+    int expected;
+};
+class CoinBalanceTest : public ::testing::TestWithParam<AddCase> {
+protected:
+    MemoryPreferenceStore prefs;
+    void SetUp() override { PlayerPrefs::Use(&prefs); }
+    void TearDown() override { PlayerPrefs::Use(nullptr); }
+};
+
+TEST_P(CoinBalanceTest, AddingHoldsTheBalanceWithinThirtyTwoBits) {
+    const AddCase c = GetParam();
+    prefs.SetInt("Coin", c.stored);
+    EXPECT_EQ(CoinBalance::Add(c.amount), c.expected);
+    EXPECT_EQ(prefs.GetInt("Coin"), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Amounts, CoinBalanceTest,
+                         ::testing::Values(AddCase{0, 3, 3}, AddCase{100, -100, 0}, AddCase{INT_MAX - 2, 3, INT_MAX},
+                                           AddCase{INT_MAX, 1, INT_MAX}, AddCase{INT_MAX, INT_MAX, INT_MAX},
+                                           AddCase{INT_MIN, -1, INT_MIN}));
+
+TEST_F(CoinBalanceTest, SettingAValuePastTheLimitStoresTheLimit) {
+    EXPECT_EQ(CoinBalance::Set(int64_t(INT_MAX) + 3), INT_MAX);
+    EXPECT_EQ(CoinBalance::Get(), INT_MAX);
+    EXPECT_EQ(CoinBalance::Set(41), 41);
+    EXPECT_EQ(CoinBalance::Get(), 41);
+}
+
+}  // namespace
+}  // namespace tb

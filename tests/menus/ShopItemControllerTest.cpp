@@ -1,0 +1,144 @@
+#include "menus/ShopItemController.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "MenuTestSupport.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+namespace tb {
+namespace {
+
+class ShopItemControllerTest : public test::MenuWorldTest {
+protected:
+    void SetUp() override {
+        MenuWorldTest::SetUp();
+        LoadMenu();
+        Frames();
+        menu.shopPanel->SetActive(true);
+    }
+
+    struct Item {
+        ShopItemController* controller;
+        GameObject* button;
+        GameObject* frame;
+        GameObject* lock;
+        GameObject* icon;
+    };
+    // A locked item as the shop lays it out: mark, frame, icon, and a lock
+    // cover on top that passes a press to the item.
+    Item MakeItem(const std::string& name, int price, Vec2 centre = {540, 800}, bool withIcon = true) {
+        World::Construction build(world);
+        Button& b = MakeButton(name, *menu.tabPanels[0], centre, {200, 200});
+        MakeChild("Mark", b.gameObject(), false);
+        GameObject& frame = MakeChild("Frame", b.gameObject(), false);
+        GameObject* icon = withIcon ? &MakeChild("Icon", b.gameObject(), true) : nullptr;
+        GameObject& lock = MakeChild("Lock", b.gameObject(), true);
+        lock.GetComponent<Image>()->raycastTarget = true;
+        auto& cover = lock.AddComponent<Button>();
+        auto& item = b.gameObject().AddComponent<ShopItemController>();
+        item.price = price;
+        item.lockObject = lock;
+        if (icon) item.Icon = *icon;
+        Ref<ShopItemController> self = item;
+        cover.onClick.AddListener([self] { self->BtnClick(); });
+        return {&item, &b.gameObject(), &frame, &lock, icon};
+    }
+    std::string BuyLabel() const { return menu.buy->transform().GetChild(0)->gameObject().GetComponent<Text>()->text; }
+};
+
+TEST_F(ShopItemControllerTest, APressOnALockedItemOffersItWithItsPrice) {
+    Item dots = MakeItem("PotDots", 150);
+    GameObject& mark = menu.potButtons[0]->transform().GetChild(0)->gameObject();
+    ASSERT_TRUE(mark.activeSelf());
+    Tap(*dots.lock);
+    EXPECT_TRUE(dots.frame->activeSelf());
+    EXPECT_EQ(menu.shop->LockSelelctedBtn.Get(), dots.button);
+    EXPECT_EQ(menu.shop->LockSelelctedImage.Get(), dots.frame);
+    EXPECT_TRUE(menu.buy->activeSelf());
+    EXPECT_EQ(BuyLabel(), "150");
+    EXPECT_FALSE(mark.activeSelf());
+
+    Item stars = MakeItem("PotStars", 300, {800, 800});
+    Tap(*stars.lock);
+    EXPECT_FALSE(dots.frame->activeSelf());
+    EXPECT_TRUE(stars.frame->activeSelf());
+    EXPECT_EQ(BuyLabel(), "300");
+}
+
+// The buying rule: the balance must be above the price.
+struct BuyCase {
+    int balance;
+    int price;
+    bool bought;
+    int balanceAfter;
+};
+class BuyingRuleTest : public ShopItemControllerTest, public ::testing::WithParamInterface<BuyCase> {};
+
+TEST_P(BuyingRuleTest, TheBuyButtonBuysOnlyWithMoreCoinsThanThePrice) {
+    const BuyCase c = GetParam();
+    prefs.SetInt("Coin", c.balance);
+    menu.ui->UpdateText();
+    Item item = MakeItem("RoomOcean", c.price);
+    Tap(*item.lock);
+    Tap(*menu.buy);
+    EXPECT_FALSE(menu.buy->activeSelf());
+    EXPECT_EQ(prefs.GetInt("Coin"), c.balanceAfter);
+    EXPECT_EQ(menu.coinLabel->GetComponent<Text>()->text, std::to_string(c.balanceAfter));
+    EXPECT_EQ(prefs.GetInt("KeyRoomOcean"), c.bought ? 1 : 0);
+    EXPECT_EQ(item.lock->activeSelf(), !c.bought);
+    EXPECT_EQ(item.icon->activeSelf(), !c.bought);
+    EXPECT_EQ(menu.earnCoins->activeSelf(), !c.bought);
+}
+
+INSTANTIATE_TEST_SUITE_P(Balances, BuyingRuleTest,
+                         ::testing::Values(BuyCase{100, 100, false, 100}, BuyCase{101, 100, true, 1},
+                                           BuyCase{0, 50, false, 0}, BuyCase{INT_MAX, 500, true, INT_MAX - 500},
+                                           BuyCase{-20, 50, false, -20}));
+
+TEST_F(ShopItemControllerTest, ABoughtItemStaysBoughtUnderItsNameAlone) {
+    prefs.SetInt("Coin", 1000);
+    Item item = MakeItem("PotDots", 150);
+    item.controller->purchase();
+    EXPECT_TRUE(prefs.HasKey("KeyPotDots"));
+    EXPECT_FALSE(prefs.HasKey("Key PotDots"));
+    EXPECT_FALSE(prefs.HasKey("keypotdots"));
+
+    // Relaunch: the next menu's item of the same name shows as unlocked.
+    LoadMenu();
+    Frames();
+    menu.shopPanel->SetActive(true);
+    Item again = MakeItem("PotDots", 150);
+    EXPECT_TRUE(again.controller->isUnlocked);
+    EXPECT_FALSE(again.lock->activeSelf());
+    EXPECT_FALSE(again.icon->activeSelf());
+    // Renamed, it is another item, locked again.
+    Item renamed = MakeItem("PotDotty", 150, {800, 800});
+    EXPECT_FALSE(renamed.controller->isUnlocked);
+    EXPECT_TRUE(renamed.lock->activeSelf());
+}
+
+TEST_F(ShopItemControllerTest, AnItemWithoutAnIconUnlocks) {
+    prefs.SetInt("Coin", 200);
+    Item item = MakeItem("PotPlain", 100, {540, 800}, false);
+    item.controller->purchase();
+    EXPECT_EQ(prefs.GetInt("Coin"), 100);
+    EXPECT_FALSE(item.lock->activeSelf());
+    item.button->SetActive(false);
+    item.button->SetActive(true);
+    EXPECT_TRUE(item.controller->isUnlocked);
+}
+
+TEST_F(ShopItemControllerTest, ABoughtItemIsNeverChargedTwice) {
+    prefs.SetInt("Coin", 1000);
+    Item item = MakeItem("PotStars", 300);
+    item.controller->purchase();
+    item.controller->purchase();
+    EXPECT_EQ(prefs.GetInt("Coin"), 700);
+    EXPECT_FALSE(menu.earnCoins->activeSelf());
+}
+
+}  // namespace
+}  // namespace tb
