@@ -4,8 +4,8 @@
 //   - the whole capture (two renders, two read-backs, pixel step, PNG encode,
 //     file write) against the same with the per-pixel loop and libpng at its
 //     default settings;
-//   - the PNG encoder on a real snapshot at several settings (time and size),
-//     which is how the snapshot's settings were chosen.
+//   - the snapshot's banded encoder, and libpng on a real snapshot at several
+//     settings (time and size), which is how the snapshot's level was chosen.
 // Ratios are printed after the benchmark table.
 #include <benchmark/benchmark.h>
 
@@ -15,6 +15,7 @@
 #include <string>
 
 #include "assets/Shapes.h"
+#include "platform/core/JobSystem.h"
 #include "platform/core/LayerMask.h"
 #include "platform/core/Screen.h"
 #include "platform/core/World.h"
@@ -30,6 +31,7 @@
 #include "platform/services/DataFolder.h"
 #include "state/CaptureScreenshot.h"
 #include "state/ScreenShoot.h"
+#include "state/SnapshotPng.h"
 
 namespace tb {
 namespace {
@@ -154,12 +156,28 @@ void BM_Encode(benchmark::State& state) {
     state.counters["KiB"] = double(bytes) / 1024.0;
 }
 
+// The snapshot's own encoder: bands of rows deflated on the worker threads.
+void BM_EncodeBands(benchmark::State& state) {
+    Stage& s = TheStage();
+    Texture2D black(kWidth, kHeight, TextureFormat::ARGB32), white(kWidth, kHeight, TextureFormat::ARGB32),
+        snapshot(kWidth, kHeight, TextureFormat::ARGB32);
+    s.Passes(black, white);
+    CaptureScreenshot::ComposeTwoPass(black.GetPixels32(), white.GetPixels32(), snapshot.MutablePixels());
+    size_t bytes = 0;
+    for (auto _ : state)
+        bytes = SnapshotPng::Encode(snapshot.GetPixels32(), kWidth, kHeight, CaptureScreenshot::kSnapshotZlibLevel,
+                                    JobSystem::Default())
+                    .size();
+    state.counters["KiB"] = double(bytes) / 1024.0;
+}
+
 BENCHMARK(BM_PixelStepRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PixelStepPerPixelReference)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TwoPassesRenderAndReadBack)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeCapture)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeCapturePerPixelReference)->Unit(benchmark::kMillisecond);
 // Filters: 0 None, 1 Sub, 2 Up, 5 Adaptive (libpng's default); levels 1, 3, 6.
+BENCHMARK(BM_EncodeBands)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Encode)
     ->ArgsProduct({{0, 1, 2, 5}, {1, 3, 6}})
     ->ArgNames({"filter", "level"})

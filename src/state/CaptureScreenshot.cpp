@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/JobSystem.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/Texture2D.h"
 #include "platform/services/DataFolder.h"
+#include "state/SnapshotPng.h"
 
 namespace tb {
 namespace {
@@ -80,7 +82,8 @@ bool CaptureScreenshot::SimpleCaptureTransparentScreenshot(Camera& camera, int w
         CaptureSetup setup(camera, width, height);
         setup.RenderInto(picture, Color(0, 0, 0, 0));
     }
-    return WriteWhole(path, picture.EncodeToPNG(kSnapshotPng));
+    return WriteWhole(path, SnapshotPng::Encode(picture.GetPixels32(), width, height, kSnapshotZlibLevel,
+                                                JobSystem::Default()));
 }
 
 bool CaptureScreenshot::CaptureTransparentScreenshot(Camera& camera, int width, int height, const std::string& path) {
@@ -92,8 +95,15 @@ bool CaptureScreenshot::CaptureTransparentScreenshot(Camera& camera, int width, 
         setup.RenderInto(black, Color(0, 0, 0, 1));
         setup.RenderInto(white, Color(1, 1, 1, 1));
     }
-    ComposeTwoPass(black.GetPixels32(), white.GetPixels32(), result.MutablePixels());
-    return WriteWhole(path, result.EncodeToPNG(kSnapshotPng));
+    // The pixel rule, a band of rows per worker while the main thread waits.
+    const size_t rowLength = size_t(width);
+    JobSystem::Default().ParallelFor(height, 64, [&](int begin, int end) {
+        const size_t first = size_t(begin) * rowLength, count = size_t(end - begin) * rowLength;
+        ComposeTwoPass(std::span(black.GetPixels32()).subspan(first, count),
+                       std::span(white.GetPixels32()).subspan(first, count), result.MutablePixels().subspan(first, count));
+    });
+    return WriteWhole(path, SnapshotPng::Encode(result.GetPixels32(), width, height, kSnapshotZlibLevel,
+                                                JobSystem::Default()));
 }
 
 void CaptureScreenshot::ComposeTwoPass(std::span<const Color32> black, std::span<const Color32> white,

@@ -11,7 +11,6 @@
 #include <string>
 
 #include "platform/render/Color.h"
-#include "platform/render/Png.h"
 
 namespace tb {
 
@@ -20,13 +19,13 @@ class Texture2D;
 
 class CaptureScreenshot {
 public:
-    // How snapshots are compressed, chosen by measuring real snapshots (a toy
-    // on a transparent background) in the snapshot benchmark: no row filter at
-    // zlib level 3 encodes a phone-sized snapshot about 7 times faster than
-    // libpng's defaults (adaptive filter, level 6) for a file about 1.4 times
-    // as big; the filters cost time here and buy nothing, since the runs of
-    // transparent pixels compress well as they are.
-    static constexpr PngEncodeOptions kSnapshotPng{PngFilter::None, 3};
+    // zlib level of snapshot files, chosen by measuring real snapshots (a toy
+    // on a transparent background) in the snapshot benchmark: with no row
+    // filter, level 3 is about as fast as level 1 and a little smaller, and
+    // many times faster than libpng's defaults (adaptive filter, level 6) for
+    // a file about 1.4 times as big; the filters cost time and buy nothing
+    // here, since the runs of transparent pixels compress well as they are.
+    static constexpr int kSnapshotZlibLevel = 3;
 
     static bool SimpleCaptureTransparentScreenshot(Camera& camera, int width, int height, const std::string& path);
     static bool CaptureTransparentScreenshot(Camera& camera, int width, int height, const std::string& path);
