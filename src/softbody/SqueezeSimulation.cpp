@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <string>
 #include <string_view>
 
@@ -63,19 +67,24 @@ struct SqueezeSimulation::WaveNeighbours {
     glm::vec3 init;
     FrontierMarks& marks;
 
+    struct Neighbour {
+        WaveVertex* vertex;
+        std::int32_t index;
+    };
     std::int32_t Count() const { return count; }
-    std::int32_t Ring(std::int32_t c) const {
-        return std::atomic_ref<std::int32_t>(wave[neighbours[c]].loopIndex).load(std::memory_order_relaxed);
+    Neighbour At(std::int32_t c) const { return {wave + neighbours[c], neighbours[c]}; }
+    static std::int32_t Ring(const Neighbour& n) {
+        return std::atomic_ref<std::int32_t>(n.vertex->loopIndex).load(std::memory_order_relaxed);
     }
-    glm::vec3 Current(std::int32_t c) const { return wave[neighbours[c]].current; }
-    glm::vec3 InitDistance(std::int32_t c) const { return wave[neighbours[c]].init - init; }
-    float InitSqrDistance(std::int32_t c) const {
-        const glm::vec3 d = InitDistance(c);
+    static glm::vec3 Current(const Neighbour& n) { return n.vertex->current; }
+    glm::vec3 InitDistance(const Neighbour& n) const { return n.vertex->init - init; }
+    float InitSqrDistance(const Neighbour& n) const {
+        const glm::vec3 d = InitDistance(n);
         return d.x * d.x + d.y * d.y + d.z * d.z;
     }
-    void Mark(std::int32_t c, std::int32_t ring) {
-        std::atomic_ref<std::int32_t>(wave[neighbours[c]].loopIndex).store(ring, std::memory_order_relaxed);
-        marks.Push(neighbours[c]);
+    void Mark(const Neighbour& n, std::int32_t ring) {
+        std::atomic_ref<std::int32_t>(n.vertex->loopIndex).store(ring, std::memory_order_relaxed);
+        marks.Push(n.index);
     }
 };
 
@@ -221,14 +230,97 @@ int SqueezeSimulation::UpdateVertecies() {
     return passes;
 }
 
+namespace {
+
+// Which of four vertices pass 0 would leave as they are but for their ring number: no
+// active finger within the drag radius, and not at or beyond maxMoveDistance from rest.
+// The tests are the very comparisons UpdateTouchPressure and UpdateMaxDistance make,
+// on the same values worked out in the same order, so the answer is exact.
+struct QuietTest {
+#if defined(__SSE2__)
+    explicit QuietTest(const SqueezerJob& job) {
+        const glm::mat4& m = job.toPressureSpace;
+        for (int r = 0; r < 2; ++r) {
+            row[r][0] = _mm_set1_ps(m[0][r]);
+            row[r][1] = _mm_set1_ps(m[1][r]);
+            row[r][2] = _mm_set1_ps(m[2][r]);
+        }
+        for (int id = 0; id < 4; ++id) {
+            const Touch& t = job.Slot(id);
+            if (!t.isActive) continue;
+            touchX[touches] = _mm_set1_ps(t.pressureCurrentPosition.x);
+            touchY[touches] = _mm_set1_ps(t.pressureCurrentPosition.y);
+            ++touches;
+        }
+        moveRadiusSqr = _mm_set1_ps(job.moveRadiusSqr);
+        maxMoveDistanceSqr = _mm_set1_ps(job.maxMoveDistanceSqr);
+    }
+
+    // A bit per vertex (lowest for the first) that needs the full pressure pass.
+    unsigned Busy(const VertexData* v) const {
+        const __m128 px = _mm_setr_ps(v[0].current.x, v[1].current.x, v[2].current.x, v[3].current.x);
+        const __m128 py = _mm_setr_ps(v[0].current.y, v[1].current.y, v[2].current.y, v[3].current.y);
+        const __m128 pz = _mm_setr_ps(v[0].current.z, v[1].current.z, v[2].current.z, v[3].current.z);
+        // Rotate: (m0 × p.x + m1 × p.y) + m2 × p.z, per coordinate.
+        const __m128 qx = _mm_add_ps(_mm_add_ps(_mm_mul_ps(row[0][0], px), _mm_mul_ps(row[0][1], py)),
+                                     _mm_mul_ps(row[0][2], pz));
+        const __m128 qy = _mm_add_ps(_mm_add_ps(_mm_mul_ps(row[1][0], px), _mm_mul_ps(row[1][1], py)),
+                                     _mm_mul_ps(row[1][2], pz));
+        __m128 near = _mm_setzero_ps();
+        for (int t = 0; t < touches; ++t) {
+            const __m128 dx = _mm_sub_ps(qx, touchX[t]);
+            const __m128 dy = _mm_sub_ps(qy, touchY[t]);
+            const __m128 d2 = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy));
+            near = _mm_or_ps(near, _mm_cmpngt_ps(d2, moveRadiusSqr));  // not (d² > radius²)
+        }
+        const __m128 ox = _mm_sub_ps(px, _mm_setr_ps(v[0].init.x, v[1].init.x, v[2].init.x, v[3].init.x));
+        const __m128 oy = _mm_sub_ps(py, _mm_setr_ps(v[0].init.y, v[1].init.y, v[2].init.y, v[3].init.y));
+        const __m128 oz = _mm_sub_ps(pz, _mm_setr_ps(v[0].init.z, v[1].init.z, v[2].init.z, v[3].init.z));
+        const __m128 off2 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(ox, ox), _mm_mul_ps(oy, oy)), _mm_mul_ps(oz, oz));
+        const __m128 far = _mm_cmpge_ps(off2, maxMoveDistanceSqr);
+        return unsigned(_mm_movemask_ps(_mm_or_ps(near, far)));
+    }
+
+    __m128 row[2][3];
+    __m128 touchX[4];
+    __m128 touchY[4];
+    int touches = 0;
+    __m128 moveRadiusSqr;
+    __m128 maxMoveDistanceSqr;
+#else
+    explicit QuietTest(const SqueezerJob&) {}
+#endif
+};
+
+}  // namespace
+
 int SqueezeSimulation::RunFrontierPass(const SqueezerJob& pass, int ringCount) {
     candidateCount_.store(0, std::memory_order_relaxed);
     WaveVertex* wave = wave_.get();
     if (pass.loopIndex == 0) {
-        const VertexData* vertices = vertices_.get();
-        jobs_->ParallelFor(int(vertexCount_), kBatchSize, [&](int begin, int end) {
+        const QuietTest quiet(pass);
+        VertexData* vertices = vertices_.get();
+        jobs_->ParallelFor(int(vertexCount_), kBatchSize, pressureBatchesPerThread_, [&](int begin, int end) {
             FrontierMarks marks(*this);
-            for (int k = begin; k < end; ++k) {
+            int k = begin;
+#if defined(__SSE2__)
+            // Four vertices at a time: most lie far from every finger and within reach of
+            // rest, and pass 0 only clears their ring number; the others take Execute.
+            for (; k + 4 <= end; k += 4) {
+                const unsigned busy = quiet.Busy(vertices + k);
+                for (int lane = 0; lane < 4; ++lane) {
+                    VertexData& v = vertices[k + lane];
+                    if (busy & (1u << lane)) {
+                        pass.Execute(k + lane, marks);
+                    } else {
+                        v.loopIndex = 0;
+                    }
+                    wave[k + lane].current = v.current;
+                    wave[k + lane].loopIndex = v.loopIndex;
+                }
+            }
+#endif
+            for (; k < end; ++k) {
                 pass.Execute(k, marks);
                 wave[k].current = vertices[k].current;
                 wave[k].loopIndex = vertices[k].loopIndex;
@@ -238,25 +330,18 @@ int SqueezeSimulation::RunFrontierPass(const SqueezerJob& pass, int ringCount) {
     } else {
         const std::int32_t* ring = ringList_.get();
         const std::int32_t* neighbours = waveNeighbours_.get();
-        jobs_->ParallelFor(ringCount, kBatchSize, waveBatchesPerThread_, [&](int begin, int end) {
+        jobs_->ParallelFor(ringCount, kBatchSize, waveBatchesPerThread_, [this, &pass, wave, ring, neighbours](int begin, int end) {
+            // A copy of its own, which the stores below cannot touch, keeps the job's
+            // values in registers.
+            const SqueezerJob job = pass;
             FrontierMarks marks(*this);
             for (int k = begin; k < end; ++k) {
-                // Ring vertices and their neighbours lie all over the arrays: fetch the
-                // coming ones ahead of time.
-                if (k + 8 < end) __builtin_prefetch(&wave[ring[k + 8]]);
-                if (k + 4 < end) __builtin_prefetch(neighbours + wave[ring[k + 4]].firstNeighbour);
-                if (k + 2 < end) {
-                    const std::int32_t ahead = ring[k + 2];
-                    const std::int32_t last = wave[ahead + 1].firstNeighbour;
-                    for (std::int32_t c = wave[ahead].firstNeighbour; c < last; ++c) {
-                        __builtin_prefetch(&wave[neighbours[c]]);
-                    }
-                }
-                WaveVertex& self = wave[ring[k]];
-                assert(self.loopIndex == pass.loopIndex);
+                const std::int32_t index = ring[k];
+                WaveVertex& self = wave[index];
+                assert(self.loopIndex == job.loopIndex);
                 const std::int32_t first = self.firstNeighbour;
-                WaveNeighbours view{wave, neighbours + first, wave[ring[k] + 1].firstNeighbour - first, self.init, marks};
-                self.current = pass.ReturnToInit(pass.FollowNeighbours(self.current, view), self.init);
+                WaveNeighbours view{wave, neighbours + first, wave[index + 1].firstNeighbour - first, self.init, marks};
+                self.current = job.ReturnToInit(job.FollowNeighbours(self.current, view), self.init);
             }
             marks.Flush();
         });

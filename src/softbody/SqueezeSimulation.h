@@ -36,6 +36,7 @@ public:
     static constexpr int touchesLength = 4;
     static constexpr int kBatchSize = 64;
     static constexpr int kDefaultWaveBatchesPerThread = 8;
+    static constexpr int kDefaultPressureBatchesPerThread = 8;
 
     // How the wave passes find their vertices. Both give the same positions.
     enum class PassMode {
@@ -111,6 +112,8 @@ public:
     // more thread. A ring's results flow into the next pass, so on machines where data
     // moves slowly between cores small rings are best followed by one thread.
     void SetWaveBatchesPerThread(int batches) { waveBatchesPerThread_ = batches < 1 ? 1 : batches; }
+    // The same for the pressure pass, which visits every vertex.
+    void SetPressureBatchesPerThread(int batches) { pressureBatchesPerThread_ = batches < 1 ? 1 : batches; }
     JobSystem& GetJobSystem() const { return *jobs_; }
 
 private:
@@ -122,6 +125,7 @@ private:
     JobSystem* jobs_;
     PassMode passMode_ = PassMode::Frontier;
     int waveBatchesPerThread_ = kDefaultWaveBatchesPerThread;
+    int pressureBatchesPerThread_ = kDefaultPressureBatchesPerThread;
 
     std::unique_ptr<std::uint8_t> updatePtr_;
     std::vector<glm::vec3> verticesPositions_;

@@ -111,11 +111,14 @@ struct SqueezerJob {
     void UpdateToInit(VertexData& vertex) const;
 
     // The follow of UpdateToVertex for a vertex at `current` on ring loopIndex, over a
-    // view of its neighbours in connection order: Count(), and for neighbour c its
-    // Ring(c), Current(c), InitDistance(c) and InitSqrDistance(c) (those of the
-    // connection), and Mark(c, ring) for one found outside the wave.
+    // view of its neighbours in connection order: Count(), At(c) giving neighbour c, and
+    // for a neighbour its Ring, Current, InitDistance and InitSqrDistance (those of the
+    // connection), and Mark(neighbour, ring) for one found outside the wave.
     template <class Neighbours>
-    glm::vec3 FollowNeighbours(glm::vec3 current, Neighbours neighbours) const;
+    glm::vec3 FollowNeighbours(glm::vec3 current, Neighbours neighbours) const {
+        // Weight 1 leaves the stretch term out altogether (it counts zero times).
+        return toVertexCurrentInitWeight == 1.f ? Follow<true>(current, neighbours) : Follow<false>(current, neighbours);
+    }
     // UpdateToInit for a position.
     glm::vec3 ReturnToInit(glm::vec3 current, glm::vec3 init) const { return Lerp(current, init, returnSpeed); }
 
@@ -132,6 +135,8 @@ struct SqueezerJob {
 
 private:
     static float Clamp01(float t) { return t < 0.f ? 0.f : (t > 1.f ? 1.f : t); }
+    template <bool followOnly, class Neighbours>
+    glm::vec3 Follow(glm::vec3 current, Neighbours& neighbours) const;
     // UpdateTouchPressure with the vertex already seen from the view (q); true when
     // the slot dragged it.
     bool TouchPressure(const Touch& touch, glm::vec3 q, VertexData& vertex, float& sumDeep, int& targetCount) const;
@@ -238,44 +243,45 @@ void SqueezerJob::UpdateToVertex(VertexData& vertex, Marks& marks) const {
         const Connection* first;
         std::int32_t count;
         Marks& marks;
+        using Neighbour = const Connection*;
         std::int32_t Count() const { return count; }
-        std::int32_t Ring(std::int32_t c) const { return marks.Ring(first[c]); }
-        glm::vec3 Current(std::int32_t c) const { return marks.Current(first[c]); }
-        glm::vec3 InitDistance(std::int32_t c) const { return first[c].initDistance; }
-        float InitSqrDistance(std::int32_t c) const { return first[c].initSqrDistance; }
-        void Mark(std::int32_t c, std::int32_t ring) { marks.Marked(first[c], ring); }
+        Neighbour At(std::int32_t c) const { return first + c; }
+        std::int32_t Ring(Neighbour n) const { return marks.Ring(*n); }
+        glm::vec3 Current(Neighbour n) const { return marks.Current(*n); }
+        static glm::vec3 InitDistance(Neighbour n) { return n->initDistance; }
+        static float InitSqrDistance(Neighbour n) { return n->initSqrDistance; }
+        void Mark(Neighbour n, std::int32_t ring) { marks.Marked(*n, ring); }
     };
     vertex.current = FollowNeighbours(vertex.current, Connections{vertex.connectionsPtr, vertex.connectionCount, marks});
 }
 
-template <class Neighbours>
-inline glm::vec3 SqueezerJob::FollowNeighbours(glm::vec3 current, Neighbours neighbours) const {
+template <bool followOnly, class Neighbours>
+inline glm::vec3 SqueezerJob::Follow(glm::vec3 current, Neighbours& neighbours) const {
     // Written out per coordinate (the same operations glm's vectors do) so that the
     // loop keeps everything in registers.
     const std::int32_t ring = loopIndex;
     const float w = toVertexCurrentInitWeight;
     const float keep = 1.f - vertexStretchDamping;
-    const bool followOnly = w == 1.f;
     const float cx = current.x, cy = current.y, cz = current.z;
     float sx = 0.f, sy = 0.f, sz = 0.f;
     int n = 0;
     const std::int32_t count = neighbours.Count();
     for (std::int32_t c = 0; c < count; ++c) {
-        const std::int32_t r = neighbours.Ring(c);
+        const auto neighbour = neighbours.At(c);
+        const std::int32_t r = neighbours.Ring(neighbour);
         if (r >= ring) continue;
         if (r == 0) {
             // Every task that finds it outside the wave marks it with the same ring number.
-            neighbours.Mark(c, ring + 1);
+            neighbours.Mark(neighbour, ring + 1);
             RaiseFlag();
             continue;
         }
         // An inner ring: nobody writes it during this pass.
-        const glm::vec3 q = neighbours.Current(c);
-        const glm::vec3 d = neighbours.InitDistance(c);
+        const glm::vec3 q = neighbours.Current(neighbour);
+        const glm::vec3 d = neighbours.InitDistance(neighbour);
         // follow = q − initDistance − current
         const float fx = q.x - d.x - cx, fy = q.y - d.y - cy, fz = q.z - d.z - cz;
-        if (followOnly) {
-            // Weight 1: the stretch term counts zero times, so it is not worked out.
+        if constexpr (followOnly) {
             sx += fx * keep;
             sy += fy * keep;
             sz += fz * keep;
@@ -283,7 +289,7 @@ inline glm::vec3 SqueezerJob::FollowNeighbours(glm::vec3 current, Neighbours nei
             const glm::vec3 f(q.x - cx, q.y - cy, q.z - cz);
             const float s = glm::dot(f, f);
             const glm::vec3 dir = Normalize(f);
-            const float pull = s - neighbours.InitSqrDistance(c);
+            const float pull = s - neighbours.InitSqrDistance(neighbour);
             const float rest = 1.f - w;
             // (follow × W + stretch × (1 − W)) × keep, stretch = dir × pull
             sx += (fx * w + dir.x * pull * rest) * keep;
