@@ -2,6 +2,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
+#include "platform/core/SingleInstance.h"
 #include "platform/core/World.h"
 #include "state/GameManager.h"
 
@@ -19,11 +20,7 @@ SoundManagerPernix_9::SoundManagerPernix_9() {
 
 void SoundManagerPernix_9::Awake() {
     DontDestroyOnLoad(gameObject());
-    if (instance && instance.Get() != this) {
-        Destroy(*this);  // a later scene's copy: the first one keeps serving
-        return;
-    }
-    instance = this;
+    KeepFirstInstance(instance, *this);  // a later scene's copy goes; its object and sources stay
 }
 
 // ---- Effects channel ----

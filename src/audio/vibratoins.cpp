@@ -1,6 +1,7 @@
 #include "audio/vibratoins.h"
 
 #include "audio/SoundManagerPernix_9.h"
+#include "platform/core/SingleInstance.h"
 #include "platform/core/World.h"
 #include "platform/haptics/Haptics.h"
 #include "state/GameManager.h"
@@ -12,13 +13,7 @@ vibratoins::vibratoins() {
     RegisterOperation("clickSound", [this] { clickSound(); });
 }
 
-void vibratoins::Awake() {
-    if (Instance && Instance.Get() != this) {
-        Destroy(*this);
-        return;
-    }
-    Instance = this;
-}
+void vibratoins::Awake() { KeepFirstInstance(Instance, *this); }
 
 void vibratoins::Vibrate() {
     if (GameManager::vibrationOn) Haptics::Play(HapticType::LightImpact);

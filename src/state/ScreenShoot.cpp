@@ -3,6 +3,7 @@
 #include "platform/core/LayerMask.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
+#include "platform/core/SingleInstance.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
 #include "platform/services/DataFolder.h"
@@ -10,13 +11,7 @@
 
 namespace tb {
 
-void ScreenShoot::Awake() {
-    if (Instance && Instance.Get() != this) {
-        Destroy(*this);
-        return;
-    }
-    Instance = this;
-}
+void ScreenShoot::Awake() { KeepFirstInstance(Instance, *this); }
 
 bool ScreenShoot::SS(const std::string& name) {
     Camera* camera = cam.Get();

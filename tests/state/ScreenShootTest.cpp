@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "assets/Shapes.h"
 #include "platform/core/LayerMask.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
@@ -12,7 +13,6 @@
 #include "platform/render/Camera.h"
 #include "platform/render/GlContext.h"
 #include "platform/render/Material.h"
-#include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSystem.h"
@@ -49,20 +49,6 @@ RenderSystem* SharedRenderer() {
     return gEnvironment->renderer.get();
 }
 
-std::shared_ptr<Mesh> Quad(float half) {
-    auto mesh = std::make_shared<Mesh>();
-    const glm::vec3 v[] = {{-half, -half, 0}, {half, -half, 0}, {half, half, 0}, {-half, half, 0}};
-    const glm::vec3 n[] = {{0, 0, -1}, {0, 0, -1}, {0, 0, -1}, {0, 0, -1}};
-    const glm::vec2 uv[] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    const int t[] = {0, 2, 1, 0, 3, 2};
-    mesh->SetVertices(v);
-    mesh->SetNormals(n);
-    mesh->SetUVs(uv);
-    mesh->SetTriangles(t);
-    mesh->RecalculateBounds();
-    return mesh;
-}
-
 class ScreenShootTest : public ::testing::Test {
 protected:
     std::filesystem::path folder =
@@ -91,7 +77,8 @@ protected:
     GameObject& Toy(const char* name, Color color, const char* shader, float half = 1.f) {
         GameObject& toy = world.CreateObject(name);
         toy.layer = LayerMask::NameToLayer("Object");
-        toy.AddComponent<MeshFilter>().SetSharedMesh(Quad(half));
+        toy.transform().SetLocalScale({2 * half, 2 * half, 0.01f});  // a flat card facing the camera
+        toy.AddComponent<MeshFilter>().SetSharedMesh(Shapes::Box());
         auto material = std::make_shared<Material>(shader);
         material->SetColor(color);
         toy.AddComponent<MeshRenderer>().SetSharedMaterial(material);
