@@ -3,19 +3,14 @@
 #include "audio/SoundManagerPernix_9.h"
 #include "audio/vibratoins.h"
 #include "menus/MenuParts.h"
+#include "platform/core/SingleInstance.h"
 #include "platform/core/World.h"
 #include "platform/services/Application.h"
 #include "state/GameManager.h"
 
 namespace tb {
 
-void SettingSctript::Awake() {
-    if (Instance && Instance.Get() != this) {
-        Destroy(*this);
-        return;
-    }
-    Instance = this;
-}
+void SettingSctript::Awake() { KeepFirstInstance(Instance, *this); }
 
 void SettingSctript::Start() {
     MenuParts::SetActive(SoundOff, !GameManager::soundOn);

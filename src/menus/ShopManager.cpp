@@ -7,17 +7,12 @@
 #include "menus/MenuParts.h"
 #include "menus/UiManager.h"
 #include "platform/core/Log.h"
+#include "platform/core/SingleInstance.h"
 #include "platform/core/World.h"
 
 namespace tb {
 
-void ShopManager::Awake() {
-    if (Instance && Instance.Get() != this) {
-        Destroy(*this);
-        return;
-    }
-    Instance = this;
-}
+void ShopManager::Awake() { KeepFirstInstance(Instance, *this); }
 
 void ShopManager::OpenIngridients(int i) {
     if (i < 0 || i >= int(ingridientsPanels.size())) {

@@ -3,6 +3,7 @@
 #include "analytics/FirebaseAnalyticsManager.h"
 #include "audio/SoundManagerPernix_9.h"
 #include "audio/vibratoins.h"
+#include "menus/UiManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -50,9 +51,9 @@ void TitlePicture(World& world, GameObject& canvas) {
     MakeBox(world, title, "Stick", P::kSun, {0.5f, 0.f}, {150, 650}, {40, 300});
 }
 
-// A screen that stands in for a part of the game still being made.
-void Placeholder(World& world, const std::string& title, const std::string& note,
-                 std::initializer_list<std::pair<std::string, std::function<void()>>> buttons) {
+// A screen that stands in for a part of the game still being made; returns its canvas.
+GameObject& Placeholder(World& world, const std::string& title, const std::string& note,
+                        std::initializer_list<std::pair<std::string, std::function<void()>>> buttons) {
     world.CreateObject("Haptics").AddComponent<vibratoins>();
     GameObject& canvas = MakeCanvas(world, "Canvas");
     Backdrop(world, canvas);
@@ -68,7 +69,22 @@ void Placeholder(World& world, const std::string& title, const std::string& note
         });
         y -= 220;
     }
+    return canvas;
 }
+
+// The play scene's start, as far as the way home goes: the menu layer's home
+// button comes on 2 seconds in.
+class ShowHomeButton : public Component {
+public:
+    void Start() override { StartRoutine(Show()); }
+
+private:
+    Routine Show() {
+        co_await Seconds(2);
+        if (UiManager* ui = UiManager::Instance.Get())
+            if (GameObject* home = ui->homebtn.Get()) home->SetActive(true);
+    }
+};
 
 void GoHomeThroughLoading() {
     if (auto* sound = SoundManagerPernix_9::instance.Get()) sound->SceneName = "MainMenu";
@@ -103,17 +119,26 @@ void BuildLoading(World& world) {
     loading.blendInSpeed = 3;
 }
 
-void BuildMainMenuPlaceholder(World& world) {
-    Placeholder(world, "Main menu", "The menu, the shop and the gallery are on their way.",
-                {{"Play", [] { SceneManager::LoadScene(3); }}, {"Toys", [] { SceneManager::LoadScene(4); }}});
-}
-
 void BuildBrewlornPlaceholder(World& world) {
     Placeholder(world, "Cauldron", "Toy making is on its way.", {{"Home", GoHomeThroughLoading}});
 }
 
 void BuildToysPlaceholder(World& world) {
-    Placeholder(world, "Toys", "Playing with toys is on its way.", {{"Home", GoHomeThroughLoading}});
+    if (!UiManager::Instance) {
+        Placeholder(world, "Toys", "Playing with toys is on its way.", {{"Home", GoHomeThroughLoading}});
+        return;
+    }
+    // With the menu layer over it, the way home is the layer's home button,
+    // as in the play scene: shown 2 seconds in, with end particles to show.
+    GameObject& canvas = Placeholder(world, "Toys", "Playing with toys is on its way.", {});
+    GameObject& particles = FillParent(world, canvas, "EndParticles").gameObject();
+    const Vec2 stars[] = {{0.2f, 0.3f}, {0.8f, 0.35f}, {0.35f, 0.55f}, {0.65f, 0.5f}, {0.5f, 0.25f}};
+    int i = 0;
+    for (Vec2 at : stars)
+        MakeLabel(world, particles, "Sparkle " + std::to_string(i++), "★", 120, P::kSun, at, {0, 0}, {160, 160});
+    particles.SetActive(false);
+    UiManager::playEndParticles = particles;
+    world.CreateObject("HomeButtonTimer").AddComponent<ShowHomeButton>();
 }
 
 }  // namespace tb

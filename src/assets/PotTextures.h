@@ -1,0 +1,27 @@
+#pragma once
+// The looks of the cauldron, chosen in the main menu and put on the pot in
+// the menu and in the cauldron scene (indexed by the stored "potindex").
+// Each is a 256 x 256 picture that wraps round the pot seamlessly. Made once,
+// kept for the run.
+#include <array>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace tb {
+
+class Texture2D;
+
+namespace PotTextures {
+
+// In "potindex" order.
+inline constexpr std::array<std::string_view, 5> kNames = {"Classic", "Candy", "Dots", "Stars", "Rainbow"};
+inline constexpr int kCount = int(kNames.size());
+
+// Every look, in "potindex" order.
+const std::vector<std::shared_ptr<Texture2D>>& All();
+// Look `index`, or null when there is none.
+std::shared_ptr<Texture2D> Get(int index);
+
+}  // namespace PotTextures
+}  // namespace tb
