@@ -1,6 +1,7 @@
 // squeeze-bench: frames of the squeeze simulation on generated meshes, each case
-// measured twice more in the same run — with the literal single-threaded scan (every
-// pass visits every vertex, one thread) and with the frontier passes on one thread —
+// measured in the same run with the literal single-threaded scan (every pass visits
+// every vertex, one thread), the frontier passes on one thread, the game's settings on
+// the process-wide pool, and the same with every pass shared out among the threads —
 // and printed as ratios against the literal scan. Before timing, every case is played
 // for 100 frames both ways and the largest difference in positions is printed; the
 // memory of the simulation arrays per vertex closes the report.
@@ -118,7 +119,9 @@ void PlayTouches(SqueezeSimulation& sim, Touches touches, int frame) {
     }
 }
 
-enum class Variant { Fast, FrontierOneThread, LiteralOneThread };
+// fast: the game's settings on the process-wide pool; shared: the same with every pass of
+// more than one batch shared out among the threads.
+enum class Variant { Fast, Shared, FrontierOneThread, LiteralOneThread };
 
 JobSystem& SingleThread() {
     static JobSystem pool(1);
@@ -126,16 +129,22 @@ JobSystem& SingleThread() {
 }
 
 std::unique_ptr<SqueezeSimulation> Make(const Case& c, Variant v) {
+    const bool pool = v == Variant::Fast || v == Variant::Shared;
     auto sim = std::make_unique<SqueezeSimulation>(*c.cache, c.meshVertices, tb::SqueezerSettings{}, 1.f / 60.f,
-                                                   v == Variant::Fast ? JobSystem::Default() : SingleThread());
+                                                   pool ? JobSystem::Default() : SingleThread());
     sim->SetPassMode(v == Variant::LiteralOneThread ? SqueezeSimulation::PassMode::LiteralScan
                                                     : SqueezeSimulation::PassMode::Frontier);
+    if (v == Variant::Shared) {
+        sim->SetWaveBatchesPerThread(1);
+        sim->SetPressureBatchesPerThread(1);
+    }
     return sim;
 }
 
 const char* VariantName(Variant v) {
     switch (v) {
         case Variant::Fast: return "fast";
+        case Variant::Shared: return "shared";
         case Variant::FrontierOneThread: return "frontier-1thread";
         case Variant::LiteralOneThread: return "literal-1thread";
     }
@@ -167,7 +176,7 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+                times_[run.run_name.function_name] = run.GetAdjustedRealTime();
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -236,7 +245,7 @@ int main(int argc, char** argv) {
     std::printf("\n");
 
     for (const Case& c : cases) {
-        for (Variant v : {Variant::LiteralOneThread, Variant::FrontierOneThread, Variant::Fast}) {
+        for (Variant v : {Variant::LiteralOneThread, Variant::FrontierOneThread, Variant::Fast, Variant::Shared}) {
             benchmark::RegisterBenchmark(RunName(c, v).c_str(), [&c, v](benchmark::State& s) { Frame(s, c, v); })
                 ->Unit(benchmark::kMicrosecond)
                 ->MinTime(0.3);
@@ -247,26 +256,32 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     std::printf("\nTime per frame (microseconds) and speed-up over the literal single-threaded scan:\n");
-    std::printf("%-28s %12s %12s %8s %12s %8s\n", "case", "literal-1t", "frontier-1t", "ratio", "fast", "ratio");
+    std::printf("%-26s %10s | %10s %7s | %10s %7s | %10s %7s\n", "case", "literal-1t", "frontier", "ratio", "fast",
+                "ratio", "shared", "ratio");
     for (const Case& c : cases) {
         const double literal = reporter.Time(RunName(c, Variant::LiteralOneThread));
         const double frontier = reporter.Time(RunName(c, Variant::FrontierOneThread));
         const double fast = reporter.Time(RunName(c, Variant::Fast));
-        if (literal <= 0.0 || frontier <= 0.0 || fast <= 0.0) continue;
-        std::printf("%-28s %12.1f %12.1f %7.2fx %12.1f %7.2fx\n", c.name.c_str(), literal, frontier,
-                    literal / frontier, fast, literal / fast);
+        const double shared = reporter.Time(RunName(c, Variant::Shared));
+        if (literal <= 0.0 || frontier <= 0.0 || fast <= 0.0 || shared <= 0.0) continue;
+        std::printf("%-26s %10.1f | %10.1f %6.2fx | %10.1f %6.2fx | %10.1f %6.2fx\n", c.name.c_str(), literal, frontier,
+                    literal / frontier, fast, literal / fast, shared, literal / shared);
     }
+    std::printf("(frontier: the fast path on one thread; fast: the game's settings on %d threads; shared: every pass "
+                "of more than one batch shared out)\n",
+                JobSystem::Default().WorkerCount());
 
-    std::printf("\nMemory of the simulation arrays per unique vertex:\n");
+    std::printf("\nMemory of the simulation arrays per unique vertex (bytes):\n");
+    std::printf("%-28s %8s %8s %12s %12s %14s\n", "mesh", "total", "vertex", "connections", "fast path", "mesh write");
     for (const Case& c : cases) {
         if (c.touches != Touches::None && c.touches != Touches::TubeEnd) continue;
         auto sim = Make(c, Variant::Fast);
         const double n = double(sim->Vertices().size());
-        std::printf("%-28s %8.1f bytes (vertex record %zu, connections %.1f, ring lists 8, mesh positions and "
-                    "write-back %.1f)\n",
-                    c.name.c_str(), double(sim->SimulationBytes()) / n, sizeof(tb::VertexData),
-                    double(sim->Connections().size() * sizeof(tb::Connection)) / n,
-                    double(c.meshVertices) * (sizeof(glm::vec3) + 8) / n);
+        const double connections = double(sim->Connections().size() * sizeof(tb::Connection)) / n;
+        const double meshWrite = double(c.meshVertices) * (sizeof(glm::vec3) + 8) / n;
+        const double total = double(sim->SimulationBytes()) / n;
+        std::printf("%-28s %8.1f %8zu %12.1f %12.1f %14.1f\n", c.name.c_str(), total, sizeof(tb::VertexData), connections,
+                    total - double(sizeof(tb::VertexData)) - connections - meshWrite, meshWrite);
     }
     benchmark::Shutdown();
     return 0;

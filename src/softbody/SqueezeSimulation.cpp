@@ -206,7 +206,10 @@ int SqueezeSimulation::UpdateVertecies() {
         if (frontier) {
             ringCount = RunFrontierPass(pass, ringCount);
         } else {
-            jobs_->ParallelFor(vertexCount, kBatchSize, [&pass](int begin, int end) {
+            // The plain scan shares every pass out as it comes; a frame without touches in
+            // the frontier mode is one such pass, shared out only when long.
+            const int grain = passMode_ == PassMode::LiteralScan ? 1 : pressureBatchesPerThread_;
+            jobs_->ParallelFor(vertexCount, kBatchSize, grain, [&pass](int begin, int end) {
                 for (int k = begin; k < end; ++k) pass.Execute(k);
             });
         }

@@ -35,8 +35,8 @@ public:
     // Number of touch slots (touch ids 0 … 3).
     static constexpr int touchesLength = 4;
     static constexpr int kBatchSize = 64;
-    static constexpr int kDefaultWaveBatchesPerThread = 8;
-    static constexpr int kDefaultPressureBatchesPerThread = 8;
+    static constexpr int kDefaultWaveBatchesPerThread = 32;
+    static constexpr int kDefaultPressureBatchesPerThread = 128;
 
     // How the wave passes find their vertices. Both give the same positions.
     enum class PassMode {
@@ -65,9 +65,9 @@ public:
 
     // --- per frame ----------------------------------------------------------------
     // Runs the frame's passes: one when no touch is active, otherwise the pressure pass
-    // and the wave passes until one marks nobody, at most 57 (the last one logs "To
-    // vertex updated 56 times. Force interrupt loop"). Returns the number of passes.
-    // Allocates nothing.
+    // and the wave passes until one marks nobody, at most 57; pass 56, whenever it runs,
+    // logs "To vertex updated 56 times. Force interrupt loop". Returns the number of
+    // passes. Allocates nothing.
     int UpdateVertecies();
     // Writes every vertex's simulated position into VerticesPositions() at its mesh
     // index and at each of its seam duplicates.
@@ -101,18 +101,19 @@ public:
     std::uint8_t UpdateFlag() const { return *updatePtr_; }
     int LastPassCount() const { return lastPassCount_; }
     // Bytes held for the simulation: vertices, connections, flag, positions, write-back
-    // table and the wave's ring lists.
+    // table and what the frontier mode keeps besides (packed copy, ring lists).
     std::size_t SimulationBytes() const;
 
     void SetPassMode(PassMode mode) { passMode_ = mode; }
     PassMode GetPassMode() const { return passMode_; }
     // The pool the passes run on (not during UpdateVertecies).
     void SetJobSystem(JobSystem& jobs) { jobs_ = &jobs; }
-    // How many 64-vertex batches of a frontier wave pass make it worth calling in one
-    // more thread. A ring's results flow into the next pass, so on machines where data
-    // moves slowly between cores small rings are best followed by one thread.
+    // How many 64-vertex batches of a pass make it worth calling in one more thread
+    // (wave passes of the frontier mode; the pressure pass, which visits every vertex).
+    // A pass does little work per vertex, and whatever another core touched has to
+    // travel to the core that runs the next pass, so only long passes are shared out;
+    // lower values (down to 1) share out more.
     void SetWaveBatchesPerThread(int batches) { waveBatchesPerThread_ = batches < 1 ? 1 : batches; }
-    // The same for the pressure pass, which visits every vertex.
     void SetPressureBatchesPerThread(int batches) { pressureBatchesPerThread_ = batches < 1 ? 1 : batches; }
     JobSystem& GetJobSystem() const { return *jobs_; }
 
@@ -138,8 +139,10 @@ private:
     SqueezerJob squeezerJob_;
     int lastPassCount_ = 0;
 
-    // The frontier mode. Pass 0 runs over every vertex exactly as in the plain scan
-    // and copies each vertex's position and ring number into `wave_`. The wave passes
+    // The frontier mode. Pass 0 runs over every vertex as in the plain scan (four at a
+    // time, vertices that no finger reaches and that lie within reach of rest only get
+    // their ring number cleared, which is all Execute would do to them) and copies each
+    // vertex's position and ring number into `wave_`. The wave passes
     // then visit only the vertices listed in `ringList_`, and work on `wave_`, which
     // packs what they read — position, ring number, rest position, where the vertex's
     // neighbours start in `waveNeighbours_` — into 32 bytes a vertex, and neighbours
@@ -158,6 +161,7 @@ private:
         glm::vec3 init;
         std::int32_t firstNeighbour;
     };
+    static_assert(sizeof(WaveVertex) == 32);
     struct WaveNeighbours;
     // Runs one frontier pass over `ringCount` listed vertices (every vertex in pass 0)
     // and returns the size of the next ring.

@@ -420,7 +420,7 @@ struct Scenario {
     std::vector<VertexCache> (*cache)();
     void (*play)(SqueezeSimulation&, int frame);
     glm::vec3 direction;
-    int waveBatchesPerThread = SqueezeSimulation::kDefaultWaveBatchesPerThread;
+    int batchesPerThread = SqueezeSimulation::kDefaultWaveBatchesPerThread;
 };
 
 std::vector<VertexCache> Sphere642() { return CacheOf(IcoSphere(3)); }
@@ -435,7 +435,8 @@ TEST_P(FrontierTest, GivesTheLiteralScansPositionsAndPasses) {
     auto literal = std::make_unique<SqueezeSimulation>(s.cache(), 0, SqueezerSettings{}, 1.f / 60.f, single);
     literal->SetPassMode(SqueezeSimulation::PassMode::LiteralScan);
     auto fast = Make(s.cache(), 0);
-    fast->SetWaveBatchesPerThread(s.waveBatchesPerThread);
+    fast->SetWaveBatchesPerThread(s.batchesPerThread);
+    fast->SetPressureBatchesPerThread(s.batchesPerThread);
     literal->UpdatePressureDirection(s.direction);
     fast->UpdatePressureDirection(s.direction);
     int pressedFrames = 0;
@@ -469,7 +470,9 @@ TEST_F(SqueezeSimulationTest, PositionsDoNotDependOnTheNumberOfWorkers) {
     for (int workers : {1, 2, 4}) {
         JobSystem pool(workers);
         SqueezeSimulation sim(cache, 0, SqueezerSettings{}, 1.f / 60.f, pool);
-        sim.SetWaveBatchesPerThread(1);  // every ring of more than one batch is shared out
+        // Every pass of more than one batch is shared out.
+        sim.SetWaveBatchesPerThread(1);
+        sim.SetPressureBatchesPerThread(1);
         for (int frame = 0; frame < 60; ++frame) {
             FourMovingTouches(sim, frame % 30);  // keeps all four pressing
             sim.UpdateVertecies();

@@ -101,6 +101,26 @@ TEST(JobSystemTest, WritesAreVisibleAcrossManyShortLoops) {
     for (std::size_t i = 1; i < data.size(); ++i) ASSERT_EQ(data[i], expected) << "index " << i;
 }
 
+// A loop with fewer batches than the grain asks per thread stays on the caller; one
+// with enough still covers every index once.
+TEST(JobSystemTest, BatchGrainKeepsShortLoopsOnTheCaller) {
+    JobSystem jobs(4);
+    const auto caller = std::this_thread::get_id();
+    std::atomic<bool> elsewhere{false};
+    std::atomic<int> total{0};
+    jobs.ParallelFor(64 * 15, 64, 8, [&](int begin, int end) {
+        if (std::this_thread::get_id() != caller) elsewhere.store(true);
+        total.fetch_add(end - begin);
+    });
+    EXPECT_FALSE(elsewhere.load());
+    EXPECT_EQ(total.load(), 64 * 15);
+    std::vector<std::atomic<int>> visits(64 * 40);
+    jobs.ParallelFor(int(visits.size()), 64, 8, [&](int begin, int end) {
+        for (int i = begin; i < end; ++i) visits[std::size_t(i)].fetch_add(1);
+    });
+    for (auto& v : visits) ASSERT_EQ(v.load(), 1);
+}
+
 TEST(JobSystemTest, LoopStartedInsideALoopRunsInPlace) {
     JobSystem jobs(4);
     std::vector<std::atomic<int>> visits(64 * 8 * 100);
