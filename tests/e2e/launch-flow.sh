@@ -7,7 +7,4 @@ rm -rf "$data"
 "$toybrew" --headless --data-dir "$data" --script "$script" || { echo "the launch script failed" >&2; exit 1; }
 events="$data/analytics-events.jsonl"
 grep -q '"name":"login"' "$events" || { echo "no login event in $events" >&2; exit 1; }
-if grep -q 'MainMenuStarted' "$events"; then
-  echo "MainMenuStarted was sent before the menu exists" >&2
-  exit 1
-fi
+grep -q '"name":"MainMenuStarted"' "$events" || { echo "the main menu sent no MainMenuStarted in $events" >&2; exit 1; }
