@@ -195,7 +195,8 @@ GameObject& ShopEntry(World& w, GameObject& grid, const Ref<UiManager>& ui, cons
 }
 
 GameObject& TabPanel(World& w, GameObject& card, const std::string& name) {
-    GameObject& panel = MakeRect(w, card, name, {0.5f, 0.5f}, {0, -30}, {900, 1060}).gameObject();
+    // Two rows of entries under the tabs, above the buy button.
+    GameObject& panel = MakeRect(w, card, name, {0.5f, 1.f}, {0, -790}, {900, 860}).gameObject();
     auto& grid = panel.AddComponent<GridLayoutGroup>();
     grid.cellSize = kCell;
     grid.spacing = {26, 40};
@@ -221,7 +222,7 @@ Button& Tab(World& w, GameObject& card, const Ref<UiManager>& ui, const std::str
 
 void BuildShop(World& w, GameObject& layer, UiManager& ui, Button& shopButton) {
     Ref<UiManager> u = ui;
-    Panel shop = MakePanel(w, layer, u, "ShopPanel", {1000, 1700}, "Shop", P::kBerry);
+    Panel shop = MakePanel(w, layer, u, "ShopPanel", {1000, 1500}, "Shop", P::kBerry);
     auto& manager = CreateUiObject(w, "ShopController", &layer.transform()).AddComponent<ShopManager>();
     Ref<ShopManager> m = manager;
     ui.CoinTxt.push_back(CoinPill(w, *shop.card, "ShopCoins", {0.f, 1.f}, {190, -110}, {260, 96}));
@@ -251,9 +252,9 @@ void BuildShop(World& w, GameObject& layer, UiManager& ui, Button& shopButton) {
         auto picture = [&w, room](GameObject& box) {
             auto wall = RoomTextures::Wall(room.room), floor = RoomTextures::Floor(room.room);
             Image& top = MakeBox(w, box, "Wallpaper", P::kWhite, {0.5f, 1.f}, {0, -65}, {180, 130}, false);
-            top.sprite = Sprite::Create(wall, Rect{0, 0, 180, 130});
+            top.sprite = Sprite::Create(wall, Rect{0, 0, 256, 185});
             Image& bottom = MakeBox(w, box, "FloorSwatch", P::kWhite, {0.5f, 0.f}, {0, 25}, {180, 50}, false);
-            bottom.sprite = Sprite::Create(floor, Rect{0, 0, 180, 50});
+            bottom.sprite = Sprite::Create(floor, Rect{0, 0, 256, 71});
             top.raycastTarget = bottom.raycastTarget = false;
         };
         GameObject& entry =
@@ -262,14 +263,15 @@ void BuildShop(World& w, GameObject& layer, UiManager& ui, Button& shopButton) {
     }
     manager.ingridientsPanels = {pots, rooms};
 
-    Button& buy = CardButton(w, *shop.card, "BuyBtn", P::kMint, {0.5f, 0.f}, {0, 120}, {520, 160}, 80);
+    // Child 0 is the price label.
+    Button& buy = CardButton(w, *shop.card, "BuyBtn", P::kMint, {0.5f, 0.f}, {0, 120}, {580, 160}, 80);
     Feedback(buy, u);
-    MakeLabel(w, buy.gameObject(), "BuyPrice", "0", 70, P::kWhite, {0.5f, 0.5f}, {125, 0}, {220, 160},
+    MakeLabel(w, buy.gameObject(), "BuyPrice", "0", 70, P::kWhite, {0.5f, 0.5f}, {180, 0}, {190, 160},
               TextAnchor::MiddleLeft, true);
-    Image& coin = MakeBox(w, buy.gameObject(), "BuyCoin", P::kWhite, {0.5f, 0.5f}, {55, 0}, {96, 96}, false);
+    Image& coin = MakeBox(w, buy.gameObject(), "BuyCoin", P::kWhite, {0.5f, 0.5f}, {30, 0}, {96, 96}, false);
     coin.sprite = MenuIcons::Coin();
     coin.raycastTarget = false;
-    MakeLabel(w, buy.gameObject(), "BuyWord", "Buy", 70, P::kWhite, {0.5f, 0.5f}, {-110, 0}, {220, 160},
+    MakeLabel(w, buy.gameObject(), "BuyWord", "Buy", 70, P::kWhite, {0.5f, 0.5f}, {-140, 0}, {220, 160},
               TextAnchor::MiddleCenter, true);
     buy.onClick.AddListener([u] { u->buyBtn(); });
     buy.gameObject().SetActive(false);
@@ -346,7 +348,7 @@ void BuildPopUps(World& w, GameObject& layer, UiManager& ui) {
 
 void BuildSettings(World& w, const Ref<UiManager>& u, Button& settingsButton) {
     GameObject& top = MakeCanvas(w, "SettingsCanvas", 20);
-    Panel panel = MakePanel(w, top, u, "SettingsPanel", {920, 1400}, "Settings", P::kGrape);
+    Panel panel = MakePanel(w, top, u, "SettingsPanel", {920, 1260}, "Settings", P::kGrape);
     auto& settings = panel.root->AddComponent<SettingSctript>();
     settings.privacyPolicyLink = kPrivacyPolicyLink;
     settings.moreGamesLink = kMoreGamesLink;
