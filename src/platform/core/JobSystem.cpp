@@ -185,10 +185,8 @@ void JobSystem::StartHelpers(int count) {
     // Threads are dealt to the groups in turn, so that wherever the caller runs it
     // finds helpers sharing its cache.
     const CacheGroups& groups = MachineCacheGroups();
-    groupHasHelpers_.assign(std::max<std::size_t>(groups.cpus.size(), 1), false);
     for (std::size_t i = 0; i < helpers_.size(); ++i) {
         helpers_[i]->group = groups.cpus.empty() ? 0 : int(i % groups.cpus.size());
-        groupHasHelpers_[std::size_t(helpers_[i]->group)] = true;
     }
     for (auto& helper : helpers_) {
         Helper* h = helper.get();
@@ -236,26 +234,28 @@ void JobSystem::Run(int count, int batchSize, int batchesPerThread, BatchFn fn, 
     }
     loop.claim->next.store(0, std::memory_order_relaxed);
 
-    // Only as many helpers as the batches call for are called in, only helpers that have
-    // answered their last ticket (their mailbox is free), and only from the caller's cache
-    // group unless that group has none.
+    // Only as many helpers as the batches call for are called in, and only helpers that
+    // have answered their last ticket (their mailbox is free): first those sharing the
+    // caller's cache, then, when the loop wants more threads than that, the others.
     const int group = CallerGroup();
-    const bool anyGroup = std::size_t(group) >= groupHasHelpers_.size() || !groupHasHelpers_[std::size_t(group)];
     int wanted = threads - 1;
-    for (auto& helper : helpers_) {
-        Helper& h = *helper;
-        h.calledIn = false;
-        if (wanted == 0 || (!anyGroup && h.group != group)) continue;
-        if (std::uint32_t(h.answer.load(std::memory_order_acquire) >> 32) != h.handedOut) continue;
-        --wanted;
-        h.calledIn = true;
-        h.loop = loop;
-        h.ticket.store(++h.handedOut, std::memory_order_seq_cst);
-        // Pairs with the helper raising `sleeping` before it looks at its ticket a
-        // last time: either it sees the new ticket or we see it asleep and wake it.
-        if (h.sleeping.load(std::memory_order_seq_cst)) {
-            { std::lock_guard lock(h.mutex); }
-            h.wake.notify_one();
+    for (auto& helper : helpers_) helper->calledIn = false;
+    for (int round = 0; round < 2 && wanted > 0; ++round) {
+        for (auto& helper : helpers_) {
+            Helper& h = *helper;
+            if (wanted == 0) break;
+            if (h.calledIn || (round == 0) != (h.group == group)) continue;
+            if (std::uint32_t(h.answer.load(std::memory_order_acquire) >> 32) != h.handedOut) continue;
+            --wanted;
+            h.calledIn = true;
+            h.loop = loop;
+            h.ticket.store(++h.handedOut, std::memory_order_seq_cst);
+            // Pairs with the helper raising `sleeping` before it looks at its ticket a
+            // last time: either it sees the new ticket or we see it asleep and wake it.
+            if (h.sleeping.load(std::memory_order_seq_cst)) {
+                { std::lock_guard lock(h.mutex); }
+                h.wake.notify_one();
+            }
         }
     }
 

@@ -12,9 +12,9 @@
 //
 // Machines whose cores sit in several groups sharing a last-level cache (read from the
 // system where it tells) get each pool thread kept to one group, and a loop calls in
-// the threads of the caller's group: data handed from core to core stays in one cache,
-// which on such machines is many times faster than crossing groups. Other machines
-// simply use every thread.
+// the threads of the caller's group first, others only when it wants more threads than
+// that group has: data handed from core to core within one cache moves many times
+// faster than between groups. Other machines simply use every thread.
 //
 // Contract of ParallelFor:
 // - The range is cut into batches of `batchSize` consecutive indices (the last one may be
@@ -131,7 +131,6 @@ private:
     static int CallerGroup();
 
     std::vector<std::unique_ptr<Helper>> helpers_;
-    std::vector<bool> groupHasHelpers_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> running_{false};
     std::uint32_t generation_ = 0;
