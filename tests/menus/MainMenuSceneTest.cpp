@@ -1,0 +1,183 @@
+#include "scenes/MainMenuScene.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "audio/SoundManagerPernix_9.h"
+#include "menus/SettingSctript.h"
+#include "menus/ShopItemController.h"
+#include "menus/ShopManager.h"
+#include "menus/UiCheck.h"
+#include "menus/UiManager.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Input.h"
+#include "platform/core/Screen.h"
+#include "platform/core/TweenManager.h"
+#include "platform/haptics/Haptics.h"
+#include "platform/services/LinkOpener.h"
+#include "platform/services/PlayerPrefs.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Text.h"
+#include "scenes/GameScenes.h"
+#include "state/GameManager.h"
+#include "state/MenuLayer.h"
+
+namespace tb {
+namespace {
+
+// The game's own scenes, from the splash (for the surviving services)
+// straight to the main menu.
+class MainMenuSceneTest : public ::testing::Test {
+protected:
+    World world;
+    MemoryPreferenceStore prefs;
+    UiManager* ui = nullptr;
+    int savedWidth = 0, savedHeight = 0;
+
+    void SetUp() override {
+        GameManager::ResetForLaunch();
+        Input::Reset();
+        savedWidth = Screen::Width();
+        savedHeight = Screen::Height();
+        Screen::SetSize(1080, 1920);
+        PlayerPrefs::Use(&prefs);
+        world.SetFixedFrameTime(1.f / 60.f);
+        world.AddSystem(std::make_unique<InputSystem>());
+        world.AddSystem(std::make_unique<EventSystem>(world));
+        world.AddSystem(std::make_unique<TweenManager>());
+        AudioSystem::Install(world, AudioOutput::Silent);
+        Haptics::Install(world);
+        RegisterGameScenes(world);
+        ASSERT_TRUE(world.LoadSceneNow(0));
+    }
+    void TearDown() override {
+        PlayerPrefs::Use(nullptr);
+        Input::Reset();
+        Screen::SetSize(savedWidth, savedHeight);
+    }
+    void OpenMenu() {
+        ASSERT_TRUE(world.LoadSceneNow("MainMenu"));
+        Frames(1);
+        ui = UiManager::Instance.Get();
+        ASSERT_NE(ui, nullptr);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) world.Tick(1.f / 60.f);
+    }
+    void Tap(const char* path) {
+        GameObject* o = GameObject::Find(path);
+        ASSERT_NE(o, nullptr) << path;
+        auto at = EventSystem::ScreenCenterOf(*o);
+        ASSERT_TRUE(at.has_value()) << path;
+        Input::Inject(0, PointerAction::Down, *at);
+        Frames(1);
+        Input::Inject(0, PointerAction::Up, *at);
+        Frames(1);
+    }
+    static std::vector<ShopItemController*> ItemsIn(const GameObject& panel) {
+        return panel.GetComponentsInChildren<ShopItemController>(true);
+    }
+};
+
+TEST_F(MainMenuSceneTest, TheMenuHasAButtonForEveryPotAndEnvironmentAndShowsOneEnvironment) {
+    prefs.SetInt("bgindex", 2);
+    OpenMenu();
+    ASSERT_GE(ui->tables.size(), 3u);
+    ASSERT_GE(ui->potTextures.size(), 4u);
+    EXPECT_EQ(ui->environmentButtons.size(), ui->tables.size());
+    EXPECT_EQ(ui->potButtons.size(), ui->potTextures.size());
+    int shown = 0;
+    for (const auto& table : ui->tables) shown += table->activeSelf();
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(ui->tables[2]->activeSelf());
+    // Every pot look is distinct.
+    std::set<const Texture*> looks;
+    for (const auto& t : ui->potTextures) looks.insert(t.get());
+    EXPECT_EQ(looks.size(), ui->potTextures.size());
+    EXPECT_EQ(SoundManagerPernix_9::instance->efxBackgrondSource->clip(), SoundManagerPernix_9::instance->BG1);
+}
+
+TEST_F(MainMenuSceneTest, TheShopHasTwoTabsOfLockableItemsPricedFrom50To500) {
+    OpenMenu();
+    ShopManager* shop = ShopManager::Instance.Get();
+    ASSERT_NE(shop, nullptr);
+    ASSERT_GE(shop->ingridientsPanels.size(), 2u);
+    std::set<std::string> keys;
+    for (const auto& panel : shop->ingridientsPanels) {
+        auto items = ItemsIn(*panel);
+        EXPECT_FALSE(items.empty()) << panel->name;
+        for (ShopItemController* item : items) {
+            EXPECT_GE(item->price, 50) << item->gameObject().name;
+            EXPECT_LE(item->price, 500) << item->gameObject().name;
+            EXPECT_TRUE(item->lockObject) << item->gameObject().name;
+            EXPECT_EQ(item->PurchaseKey(), "Key" + item->gameObject().name);
+            EXPECT_TRUE(keys.insert(item->PurchaseKey()).second) << "two items share " << item->PurchaseKey();
+        }
+    }
+    // Pots and environments are among them.
+    auto isLocked = [](const Ref<GameObject>& b) { return b->GetComponent<ShopItemController>() != nullptr; };
+    EXPECT_TRUE(std::any_of(ui->potButtons.begin(), ui->potButtons.end(), isLocked));
+    EXPECT_TRUE(std::any_of(ui->environmentButtons.begin(), ui->environmentButtons.end(), isLocked));
+    // The buy button shows the price on its child 0.
+    ASSERT_TRUE(shop->BuyBtn);
+    EXPECT_NE(shop->BuyBtn->transform().GetChild(0)->gameObject().GetComponent<Text>(), nullptr);
+}
+
+TEST_F(MainMenuSceneTest, EveryPopUpRaisesTheInterfaceFlagAndEveryLayerButtonGivesFeedback) {
+    OpenMenu();
+    GameObject* layer = &ui->gameObject();
+    GameObject* settingsCanvas = GameObject::Find("SettingsCanvas");
+    ASSERT_NE(settingsCanvas, nullptr);
+    for (GameObject* panel : {ui->toypanel.Get(), ui->watchVideoPanelToErnMoney.Get(), ui->NoVideoPanel.Get(),
+                              ui->loadingAdPanel.Get(), &layer->transform().Find("ShopPanel")->gameObject(),
+                              &settingsCanvas->transform().Find("SettingsPanel")->gameObject()}) {
+        ASSERT_NE(panel, nullptr);
+        EXPECT_NE(panel->GetComponent<UiCheck>(), nullptr) << panel->name;
+        EXPECT_FALSE(panel->activeSelf()) << panel->name;
+    }
+    ASSERT_EQ(MenuLayer::current.Get(), layer);
+    for (Button* b : layer->GetComponentsInChildren<Button>(true)) {
+        EXPECT_GE(b->onPointerDown.listenerCount(), 1) << b->gameObject().name;
+        EXPECT_GE(b->onPointerUp.listenerCount(), 1) << b->gameObject().name;
+        EXPECT_GE(b->onClick.listenerCount(), 1) << b->gameObject().name;
+    }
+}
+
+TEST_F(MainMenuSceneTest, SettingsLinksAreOurOwnAndOpenable) {
+    OpenMenu();
+    Tap("SettingsBtn");
+    Frames(15);
+    SettingSctript* settings = SettingSctript::Instance.Get();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(ui->isUi);
+    EXPECT_EQ(settings->privacyPolicyLink.rfind("https://", 0), 0u);
+    for (const std::string& link : {settings->privacyPolicyLink, settings->moreGamesLink, settings->rateUsLink})
+        EXPECT_TRUE(IsOpenableLink(link)) << link;
+}
+
+TEST_F(MainMenuSceneTest, FromThePlaySceneTheLayersHomeButtonLeadsBackToANewMenu) {
+    OpenMenu();
+    UiManager* first = ui;
+    ui->ToyplayBtn();
+    Frames(1);
+    ASSERT_EQ(world.activeScene().name, "toys");
+    EXPECT_FALSE(ui->homebtn->activeSelf());
+    Frames(125);
+    ASSERT_TRUE(ui->homebtn->activeSelf());
+    Tap("HomeBtn");
+    ASSERT_TRUE(UiManager::playEndParticles);
+    EXPECT_TRUE(UiManager::playEndParticles->activeSelf());
+    Frames(125);
+    ASSERT_EQ(world.activeScene().name, "Loading");
+    EXPECT_FALSE(first->gameObject().activeSelf());  // the loading screen hides the layer
+    Frames(240);
+    ASSERT_EQ(world.activeScene().name, "MainMenu");
+    auto all = world.FindObjectsOfType<UiManager>(true);
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_NE(all[0], first);
+}
+
+}  // namespace
+}  // namespace tb
