@@ -248,6 +248,9 @@ void ParticleSystem::RebuildMesh() {
             bounds.Encapsulate(p.position);
         largest = std::max(largest, size);
     }
+    // Drop the old quads first: fewer particles than last time would leave
+    // them pointing past the new vertices.
+    mesh_.SetTriangles(std::span<const int>{});
     mesh_.SetVertices(centres);
     mesh_.SetNormals(corners);
     mesh_.SetUVs(uv);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/Log.h"
+
 #include "RenderTestSupport.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
@@ -143,6 +145,25 @@ TEST_F(ParticleDrawTest, ParticlesAreDrawnFacingTheCamera) {
     EXPECT_EQ(c.g, 0);
     EXPECT_GT(c.a, 200);
     EXPECT_EQ(t.GetPixel32(1, 1).a, 0);
+    RenderTexture::ReleaseTemporary(rt);
+}
+
+TEST_F(ParticleDrawTest, FewerParticlesThanLastFrameDrawWithoutComplaint) {
+    World world;
+    GameObject& cam = world.CreateObject("Camera");
+    cam.transform().SetPosition({0, 0, -5});
+    Camera& camera = cam.AddComponent<Camera>();
+    auto rt = RenderTexture::GetTemporary(32, 32, 24);
+    camera.targetTexture = rt;
+    auto& ps = world.CreateObject("Puff").AddComponent<ParticleSystem>();
+    ps.Stop(true, ParticleStopBehavior::StopEmittingAndClear);
+    ps.Emit(5);
+    camera.Render();
+    ps.Clear();
+    ps.Emit(2);
+    LogCapture log;
+    camera.Render();
+    EXPECT_TRUE(log.Lines().empty());
     RenderTexture::ReleaseTemporary(rt);
 }
 
