@@ -5,8 +5,8 @@
 set -u
 toybrew=$1 data=$2 first=$3 second=$4
 rm -rf "$data"
-"$toybrew" --headless --data-dir "$data" --script "$first" || { echo "the first run failed" >&2; exit 1; }
-"$toybrew" --headless --data-dir "$data" --script "$second" || { echo "the second run failed" >&2; exit 1; }
+"$toybrew" --headless ${TB_E2E_ARGS:-} --data-dir "$data" --script "$first" || { echo "the first run failed" >&2; exit 1; }
+"$toybrew" --headless ${TB_E2E_ARGS:-} --data-dir "$data" --script "$second" || { echo "the second run failed" >&2; exit 1; }
 events="$data/analytics-events.jsonl"
 menus=$(grep -c '"name":"MainMenuStarted"' "$events")
 if [ "$menus" -ne 2 ]; then
