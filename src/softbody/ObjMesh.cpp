@@ -6,17 +6,8 @@
 #include "softbody/TextFields.h"
 
 namespace tb {
-namespace {
 
 using namespace TextFields;
-
-bool Fail(TextFileError& error, int line, std::string message) {
-    error.line = line;
-    error.message = std::move(message);
-    return false;
-}
-
-}  // namespace
 
 bool ObjMesh::Read(std::istream& in, ObjMesh& out, TextFileError& error) {
     out = ObjMesh{};

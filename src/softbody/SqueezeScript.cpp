@@ -16,12 +16,6 @@ namespace {
 
 using namespace TextFields;
 
-bool Fail(TextFileError& error, int line, std::string message) {
-    error.line = line;
-    error.message = std::move(message);
-    return false;
-}
-
 bool ParsePoint(const std::vector<std::string_view>& words, std::size_t first, glm::vec3& p) {
     return ParseFloat(words[first], p.x) && ParseFloat(words[first + 1], p.y) && ParseFloat(words[first + 2], p.z);
 }

@@ -12,12 +12,6 @@ namespace {
 
 using namespace TextFields;
 
-bool Fail(TextFileError& error, int line, std::string message) {
-    error.line = line;
-    error.message = std::move(message);
-    return false;
-}
-
 bool ParseIndexList(std::string_view field, std::vector<std::int32_t>& list) {
     for (std::string_view word : Words(field)) {
         std::int32_t v = 0;
