@@ -22,9 +22,9 @@
 #include <memory>
 
 #include "platform/core/Component.h"
+#include "platform/core/Geometry.h"
 #include "platform/core/Math.h"
 #include "platform/physics/Collision.h"
-#include "platform/render/Geometry.h"
 
 namespace tb {
 

@@ -21,11 +21,11 @@
 #include <functional>
 #include <optional>
 
+#include "platform/core/Geometry.h"
 #include "platform/core/LayerMask.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/core/World.h"
-#include "platform/render/Geometry.h"
 
 namespace tb {
 

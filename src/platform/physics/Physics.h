@@ -9,10 +9,10 @@
 #include <cstdint>
 #include <limits>
 
+#include "platform/core/Geometry.h"
 #include "platform/core/LayerMask.h"
 #include "platform/core/Math.h"
 #include "platform/physics/Collision.h"
-#include "platform/render/Geometry.h"
 
 namespace tb {
 

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Geometry.h"
 #include "platform/core/LayerMask.h"
 #include "platform/core/Math.h"
 #include "platform/render/Color.h"
-#include "platform/render/Geometry.h"
 #include "platform/render/RenderTypes.h"
 
 namespace tb {

@@ -8,7 +8,7 @@
 
 #include <glm/vec2.hpp>
 
-#include "platform/render/Geometry.h"
+#include "platform/core/Geometry.h"
 
 namespace tb {
 

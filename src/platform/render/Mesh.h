@@ -22,8 +22,8 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "platform/core/Geometry.h"
 #include "platform/render/Color.h"
-#include "platform/render/Geometry.h"
 
 namespace tb {
 

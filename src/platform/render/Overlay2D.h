@@ -18,8 +18,8 @@
 #include <glm/mat3x3.hpp>
 #include <glm/vec2.hpp>
 
+#include "platform/core/Geometry.h"
 #include "platform/render/Color.h"
-#include "platform/render/Geometry.h"
 
 namespace tb {
 

@@ -9,8 +9,8 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
+#include "platform/core/Geometry.h"
 #include "platform/render/Color.h"
-#include "platform/render/Geometry.h"
 
 namespace tb {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
-#include "platform/render/Geometry.h"
+#include "platform/core/Geometry.h"
 #include "platform/render/RenderTypes.h"
 
 namespace tb {

@@ -6,7 +6,7 @@
 
 #include <glm/vec2.hpp>
 
-#include "platform/render/Geometry.h"
+#include "platform/core/Geometry.h"
 
 namespace tb {
 

@@ -5,8 +5,8 @@
 #include <span>
 #include <vector>
 
+#include "platform/core/Geometry.h"
 #include "platform/render/Color.h"
-#include "platform/render/Geometry.h"
 #include "platform/render/Png.h"
 #include "platform/render/Texture.h"
 

@@ -17,11 +17,11 @@
 
 #include <glm/mat3x3.hpp>
 
+#include "platform/core/Geometry.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/core/World.h"
 #include "platform/render/Color.h"
-#include "platform/render/Geometry.h"
 
 namespace tb {
 

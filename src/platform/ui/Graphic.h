@@ -8,8 +8,8 @@
 #include <glm/mat3x3.hpp>
 
 #include "platform/core/Component.h"
+#include "platform/core/Geometry.h"
 #include "platform/render/Color.h"
-#include "platform/render/Geometry.h"
 
 namespace tb {
 

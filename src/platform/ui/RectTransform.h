@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Geometry.h"
 #include "platform/core/Math.h"
-#include "platform/render/Geometry.h"
 
 namespace tb {
 
