@@ -31,7 +31,6 @@
 #include "platform/services/DataFolder.h"
 #include "state/CaptureScreenshot.h"
 #include "state/ScreenShoot.h"
-#include "state/SnapshotPng.h"
 
 namespace tb {
 namespace {
@@ -165,8 +164,7 @@ void BM_EncodeBands(benchmark::State& state) {
     CaptureScreenshot::ComposeTwoPass(black.GetPixels32(), white.GetPixels32(), snapshot.MutablePixels());
     size_t bytes = 0;
     for (auto _ : state)
-        bytes = SnapshotPng::Encode(snapshot.GetPixels32(), kWidth, kHeight, CaptureScreenshot::kSnapshotZlibLevel,
-                                    JobSystem::Default())
+        bytes = snapshot.EncodeToPNG({PngFilter::None, CaptureScreenshot::kSnapshotZlibLevel, &JobSystem::Default()})
                     .size();
     state.counters["KiB"] = double(bytes) / 1024.0;
 }

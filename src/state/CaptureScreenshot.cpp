@@ -6,10 +6,10 @@
 #include "platform/core/JobSystem.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Png.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/Texture2D.h"
 #include "platform/services/DataFolder.h"
-#include "state/SnapshotPng.h"
 
 namespace tb {
 namespace {
@@ -19,6 +19,10 @@ namespace {
 inline uint8_t ToByte(float v) {
     v = std::clamp(v, 0.0f, 1.0f) * 255.0f;
     return uint8_t(int(double(v) + 0.5));
+}
+
+PngEncodeOptions SnapshotEncoding() {
+    return {PngFilter::None, CaptureScreenshot::kSnapshotZlibLevel, &JobSystem::Default()};
 }
 
 // Writes the bytes to `path` whole or not at all: a temporary file beside it,
@@ -82,8 +86,7 @@ bool CaptureScreenshot::SimpleCaptureTransparentScreenshot(Camera& camera, int w
         CaptureSetup setup(camera, width, height);
         setup.RenderInto(picture, Color(0, 0, 0, 0));
     }
-    return WriteWhole(path, SnapshotPng::Encode(picture.GetPixels32(), width, height, kSnapshotZlibLevel,
-                                                JobSystem::Default()));
+    return WriteWhole(path, Png::Encode(picture.GetPixels32(), width, height, SnapshotEncoding()));
 }
 
 bool CaptureScreenshot::CaptureTransparentScreenshot(Camera& camera, int width, int height, const std::string& path) {
@@ -102,8 +105,7 @@ bool CaptureScreenshot::CaptureTransparentScreenshot(Camera& camera, int width, 
         ComposeTwoPass(std::span(black.GetPixels32()).subspan(first, count),
                        std::span(white.GetPixels32()).subspan(first, count), result.MutablePixels().subspan(first, count));
     });
-    return WriteWhole(path, SnapshotPng::Encode(result.GetPixels32(), width, height, kSnapshotZlibLevel,
-                                                JobSystem::Default()));
+    return WriteWhole(path, Png::Encode(result.GetPixels32(), width, height, SnapshotEncoding()));
 }
 
 void CaptureScreenshot::ComposeTwoPass(std::span<const Color32> black, std::span<const Color32> white,

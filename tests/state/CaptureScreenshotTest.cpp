@@ -6,7 +6,6 @@
 #include "platform/core/Log.h"
 #include "platform/render/Png.h"
 #include "platform/render/Texture2D.h"
-#include "state/SnapshotPng.h"
 
 namespace tb {
 namespace {
@@ -60,35 +59,6 @@ INSTANTIATE_TEST_SUITE_P(
                       AlphaCase{"half grey", {64, 64, 64, 255}, {191, 191, 191, 255}, {128, 128, 128, 128}},
                       // Only red is compared: green and blue are just divided.
                       AlphaCase{"green ignored", {0, 255, 0, 255}, {255, 0, 255, 255}, {0, 0, 0, 0}}));
-
-}  // namespace
-}  // namespace tb
-
-namespace tb {
-namespace {
-
-// A picture taller than several bands, of an odd width, comes back from any
-// PNG reader exactly as it went in, whatever the number of workers.
-TEST(SnapshotPngEncode, BandsJoinIntoOnePngThatDecodesExactly) {
-    const int width = 37, height = 300;
-    std::vector<Color32> pixels(size_t(width) * height);
-    for (size_t i = 0; i < pixels.size(); ++i)
-        pixels[i] = i % 7 ? Color32(0, 0, 0, 0) : Color32(uint8_t(i), uint8_t(i * 3), uint8_t(i >> 3), uint8_t(i * 5));
-    for (int workers : {1, 3}) {
-        JobSystem jobs(workers);
-        std::vector<uint8_t> png = SnapshotPng::Encode(pixels, width, height, 3, jobs);
-        std::vector<Color32> decoded;
-        int w = 0, h = 0;
-        ASSERT_TRUE(Png::Decode(png, decoded, w, h)) << workers << " workers";
-        EXPECT_EQ(w, width);
-        EXPECT_EQ(h, height);
-        EXPECT_TRUE(decoded == pixels) << workers << " workers";
-    }
-    LogCapture log;
-    JobSystem one(1);
-    EXPECT_TRUE(SnapshotPng::Encode(pixels, width + 1, height, 3, one).empty());
-    EXPECT_EQ(log.Lines().size(), 1u);
-}
 
 }  // namespace
 }  // namespace tb

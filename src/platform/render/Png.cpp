@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/core/Log.h"
+#include "platform/render/PngBands.h"
 
 namespace tb {
 namespace {
@@ -82,15 +83,19 @@ std::vector<uint8_t> Png::Encode(std::span<const Color32> pixels, int width, int
                    " x " + std::to_string(height));
         return out;
     }
+    const int level = options.compressionLevel < 0 ? 0 : (options.compressionLevel > 9 ? 9 : options.compressionLevel);
+    if (options.jobs) {
+        out = PngBands::Encode(pixels, width, height, options.filter, level, *options.jobs);
+        if (out.empty()) Log::Error("PNG: encoding failed: compression failed");
+        return out;
+    }
     std::vector<const png_byte*> rows(static_cast<size_t>(height), nullptr);
     for (int y = 0; y < height; ++y) {
         // The file holds the top row first; the array the bottom row first.
         rows[size_t(y)] = reinterpret_cast<const png_byte*>(pixels.data() + size_t(height - 1 - y) * size_t(width));
     }
     out.reserve(size_t(width) * size_t(height) / 2 + 1024);
-    WriteJob job{pixels.data(), width, height, FilterFlags(options.filter),
-                 options.compressionLevel < 0 ? 0 : (options.compressionLevel > 9 ? 9 : options.compressionLevel),
-                 &out, rows.data(), {}};
+    WriteJob job{pixels.data(), width, height, FilterFlags(options.filter), level, &out, rows.data(), {}};
     if (!RunWrite(&job)) {
         Log::Error(std::string("PNG: encoding failed: ") + (job.message[0] ? job.message : "out of memory"));
         out.clear();

@@ -9,6 +9,8 @@
 
 namespace tb {
 
+class JobSystem;
+
 // The row filter libpng applies before compressing. Adaptive tries every
 // filter on each row and keeps the smallest (libpng's default).
 enum class PngFilter { None, Sub, Up, Average, Paeth, Adaptive };
@@ -16,6 +18,9 @@ enum class PngFilter { None, Sub, Up, Average, Paeth, Adaptive };
 struct PngEncodeOptions {
     PngFilter filter = PngFilter::Adaptive;
     int compressionLevel = 6;  // zlib level, 0 (store) to 9 (smallest)
+    // When set, bands of rows are filtered and compressed on these worker
+    // threads and joined into one stream: the same pixels, a little bigger.
+    JobSystem* jobs = nullptr;
 };
 
 namespace Png {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "RenderTestSupport.h"
+#include "platform/core/JobSystem.h"
 #include "platform/core/Log.h"
 #include "platform/render/Overlay2D.h"
 #include "platform/render/Png.h"
@@ -32,22 +33,32 @@ TEST(Texture2DTest, PngRoundTripsExactlyAndKeepsTheBottomRowAtZero) {
 struct PngOptionsCase {
     PngFilter filter;
     int level;
+    int workers;  // 0: libpng on the calling thread; else bands on a pool of that size
 };
 class PngOptionsTest : public ::testing::TestWithParam<PngOptionsCase> {};
 
-TEST_P(PngOptionsTest, EveryFilterAndLevelDecodesToTheSamePixels) {
-    auto original = Gradient(40, 30);
-    const auto png = original->EncodeToPNG({GetParam().filter, GetParam().level});
+// A picture taller than several bands, of an odd width, comes back from
+// libpng's reader exactly as it went in, whichever way it was written.
+TEST_P(PngOptionsTest, EveryFilterLevelAndThreadCountDecodesToTheSamePixels) {
+    const PngOptionsCase c = GetParam();
+    auto original = Gradient(37, 300);
+    std::unique_ptr<JobSystem> jobs = c.workers ? std::make_unique<JobSystem>(c.workers) : nullptr;
+    const auto png = original->EncodeToPNG({c.filter, c.level, jobs.get()});
     Texture2D loaded(1, 1);
     ASSERT_TRUE(loaded.LoadImage(png));
+    EXPECT_EQ(loaded.width(), 37);
     EXPECT_EQ(loaded.GetPixels32(), original->GetPixels32());
 }
 
-INSTANTIATE_TEST_SUITE_P(Filters, PngOptionsTest,
-                         ::testing::Values(PngOptionsCase{PngFilter::None, 0}, PngOptionsCase{PngFilter::Sub, 1},
-                                           PngOptionsCase{PngFilter::Up, 6}, PngOptionsCase{PngFilter::Average, 9},
-                                           PngOptionsCase{PngFilter::Paeth, 3},
-                                           PngOptionsCase{PngFilter::Adaptive, 6}));
+INSTANTIATE_TEST_SUITE_P(
+    Filters, PngOptionsTest,
+    ::testing::Values(PngOptionsCase{PngFilter::None, 0, 0}, PngOptionsCase{PngFilter::Sub, 1, 0},
+                      PngOptionsCase{PngFilter::Up, 6, 0}, PngOptionsCase{PngFilter::Average, 9, 0},
+                      PngOptionsCase{PngFilter::Paeth, 3, 0}, PngOptionsCase{PngFilter::Adaptive, 6, 0},
+                      PngOptionsCase{PngFilter::None, 3, 1}, PngOptionsCase{PngFilter::None, 0, 3},
+                      PngOptionsCase{PngFilter::Sub, 1, 3}, PngOptionsCase{PngFilter::Up, 3, 3},
+                      PngOptionsCase{PngFilter::Average, 9, 3}, PngOptionsCase{PngFilter::Paeth, 6, 3},
+                      PngOptionsCase{PngFilter::Adaptive, 3, 3}));
 
 TEST(Texture2DTest, DamagedPngLeavesTheTextureAsItWas) {
     auto original = Gradient(8, 8);
@@ -100,10 +111,14 @@ TEST(Texture2DTest, WholeArraysMustMatchTheSize) {
 }
 
 TEST(PngTest, EncodeRefusesAWrongPixelCount) {
+    LogCapture log;
     Log::SetEchoToStderr(false);
     std::vector<Color32> px(5);
+    JobSystem jobs(2);
     EXPECT_TRUE(Png::Encode(px, 2, 2).empty());
+    EXPECT_TRUE(Png::Encode(px, 2, 2, {PngFilter::None, 3, &jobs}).empty());
     Log::SetEchoToStderr(true);
+    EXPECT_EQ(log.Lines().size(), 2u);
 }
 
 using test::RenderTest;
