@@ -5,6 +5,8 @@
 #include "analytics/FirebaseAnalyticsManager.h"
 #include "audio/SoundManagerPernix_9.h"
 #include "audio/vibratoins.h"
+#include "flow/GoHome.h"
+#include "flow/MenuLayer.h"
 #include "menus/MenuParts.h"
 #include "menus/ShopItemController.h"
 #include "menus/ShopManager.h"
@@ -18,8 +20,8 @@
 #include "platform/services/PlayerPrefs.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Text.h"
-#include "state/MenuLayer.h"
 #include "state/PrefKeys.h"
+#include "state/SceneList.h"
 
 namespace tb {
 namespace {
@@ -27,9 +29,6 @@ namespace {
 constexpr float kButtonTween = 0.2f;
 constexpr float kCloseTween = 0.5f;
 constexpr float kPlayTween = 0.5f;
-constexpr int kCauldronScene = 3;
-constexpr int kPlayScene = 4;
-constexpr int kLoadingScene = 1;
 
 void PlayClip(ClipRef SoundManagerPernix_9::*slot) {
     if (auto* sound = SoundManagerPernix_9::instance.Get()) sound->PlaySingle(sound->*slot);
@@ -54,6 +53,7 @@ void UiManager::Awake() {
     Instance = this;
     DontDestroyOnLoad(gameObject());
     MenuLayer::current = gameObject();
+    MenuLayer::homeButton = homebtn;
 }
 
 void UiManager::Start() {
@@ -74,7 +74,10 @@ void UiManager::Start() {
 }
 
 void UiManager::OnDestroy() {
-    if (MenuLayer::current.Get() == &gameObject()) MenuLayer::current.Reset();
+    if (MenuLayer::current.Get() == &gameObject()) {
+        MenuLayer::current.Reset();
+        MenuLayer::homeButton.Reset();
+    }
 }
 
 // ---- Button feedback and panels ----
@@ -183,7 +186,7 @@ void UiManager::PlayBtn() {
     if (!pressed) pressed = play.Get();
     Ref<GameObject> button = pressed;
     auto start = [this, button] {
-        SceneManager::LoadScene(kCauldronScene);
+        SceneManager::LoadScene(Scenes::Brewlorn.buildIndex);
         MenuParts::SetActive(button, false);
         MenuParts::SetActive(GallaryBtn, false);
         MenuParts::SetActive(shopBtn, false);
@@ -202,7 +205,7 @@ void UiManager::ToyplayBtn() {
     MenuParts::SetActive(play, false);
     MenuParts::SetActive(GallaryBtn, false);
     MenuParts::SetActive(shopBtn, false);
-    SceneManager::LoadScene(kPlayScene);
+    SceneManager::LoadScene(Scenes::Toys.buildIndex);
 }
 
 void UiManager::buyBtn() {
@@ -225,8 +228,7 @@ Routine UiManager::goHome() {
     MenuParts::SetActive(playEndParticles, true);
     PlayClip(&SoundManagerPernix_9::sparkle);
     co_await Seconds(2);
-    if (auto* sound = SoundManagerPernix_9::instance.Get()) sound->SceneName = "MainMenu";
-    SceneManager::LoadScene(kLoadingScene);
+    GoHomeThroughLoading();
 }
 
 // ---- Pop-ups and the interface flag ----

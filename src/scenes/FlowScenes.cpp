@@ -3,6 +3,10 @@
 #include "analytics/FirebaseAnalyticsManager.h"
 #include "audio/SoundManagerPernix_9.h"
 #include "audio/vibratoins.h"
+#include "flow/GoHome.h"
+#include "flow/Loading.h"
+#include "flow/MoveToNext.h"
+#include "flow/ShowHomeButton.h"
 #include "menus/UiManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -10,8 +14,6 @@
 #include "platform/ui/Text.h"
 #include "scenes/SceneKit.h"
 #include "scenes/SoundManagerPrefab.h"
-#include "state/Loading.h"
-#include "state/MoveToNext.h"
 
 namespace tb {
 namespace {
@@ -70,25 +72,6 @@ GameObject& Placeholder(World& world, const std::string& title, const std::strin
         y -= 220;
     }
     return canvas;
-}
-
-// The play scene's start, as far as the way home goes: the menu layer's home
-// button comes on 2 seconds in.
-class ShowHomeButton : public Component {
-public:
-    void Start() override { StartRoutine(Show()); }
-
-private:
-    Routine Show() {
-        co_await Seconds(2);
-        if (UiManager* ui = UiManager::Instance.Get())
-            if (GameObject* home = ui->homebtn.Get()) home->SetActive(true);
-    }
-};
-
-void GoHomeThroughLoading() {
-    if (auto* sound = SoundManagerPernix_9::instance.Get()) sound->SceneName = "MainMenu";
-    SceneManager::LoadScene(1);
 }
 
 }  // namespace

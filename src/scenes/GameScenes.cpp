@@ -1,16 +1,26 @@
 #include "scenes/GameScenes.h"
 
+#include <iterator>
+
 #include "scenes/FlowScenes.h"
 #include "scenes/MainMenuScene.h"
+#include "state/SceneList.h"
 
 namespace tb {
 
 void RegisterGameScenes(World& world) {
-    world.RegisterScene(0, "Splash", BuildSplash);
-    world.RegisterScene(1, "Loading", BuildLoading);
-    world.RegisterScene(2, "MainMenu", BuildMainMenu);
-    world.RegisterScene(3, "Brewlorn", BuildBrewlornPlaceholder);
-    world.RegisterScene(4, "toys", BuildToysPlaceholder);
+    const struct {
+        GameScene scene;
+        SceneBuilder build;
+    } builders[] = {
+        {Scenes::Splash, BuildSplash},
+        {Scenes::Loading, BuildLoading},
+        {Scenes::MainMenu, BuildMainMenu},
+        {Scenes::Brewlorn, BuildBrewlornPlaceholder},
+        {Scenes::Toys, BuildToysPlaceholder},
+    };
+    static_assert(std::size(builders) == Scenes::kAll.size(), "every scene of the list has a builder");
+    for (const auto& [scene, build] : builders) world.RegisterScene(scene.buildIndex, std::string(scene.name), build);
 }
 
 }  // namespace tb

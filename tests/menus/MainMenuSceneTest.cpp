@@ -5,6 +5,7 @@
 #include <set>
 
 #include "audio/SoundManagerPernix_9.h"
+#include "flow/MenuLayer.h"
 #include "menus/SettingSctript.h"
 #include "menus/ShopItemController.h"
 #include "menus/ShopManager.h"
@@ -22,7 +23,6 @@
 #include "platform/ui/Text.h"
 #include "scenes/GameScenes.h"
 #include "state/GameManager.h"
-#include "state/MenuLayer.h"
 
 namespace tb {
 namespace {

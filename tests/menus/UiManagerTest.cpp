@@ -6,13 +6,13 @@
 
 #include "MenuTestSupport.h"
 #include "analytics/FirebaseAnalyticsManager.h"
+#include "flow/MenuLayer.h"
 #include "menus/CoinBalance.h"
 #include "menus/UiCheck.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/services/PlayerPrefs.h"
 #include "platform/ui/Text.h"
-#include "state/MenuLayer.h"
 
 namespace tb {
 namespace {

@@ -308,6 +308,11 @@ const World::SceneEntry* World::FindScene(int buildIndex) const {
     return nullptr;
 }
 
+Scene World::SceneAt(int buildIndex) const {
+    const SceneEntry* s = FindScene(buildIndex);
+    return s ? Scene{s->buildIndex, s->name} : Scene{};
+}
+
 const World::SceneEntry* World::FindScene(std::string_view name) const {
     for (auto& s : scenes_)
         if (s.name == name) return &s;

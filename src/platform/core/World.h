@@ -134,6 +134,8 @@ public:
     // ---- Scenes and prefabs ----
     void RegisterScene(int buildIndex, std::string name, SceneBuilder build);
     int sceneCount() const { return int(scenes_.size()); }
+    // The registered scene at a build index; an invalid Scene when there is none.
+    Scene SceneAt(int buildIndex) const;
     Scene activeScene() const { return active_; }
     // Asks for a single-mode load at the end of this frame. An unknown scene
     // logs an error and loads nothing.

@@ -1,16 +1,16 @@
-#include "state/Loading.h"
+#include "flow/Loading.h"
 
 #include <gtest/gtest.h>
 
 #include "ads/AdsManager.h"
 #include "audio/SoundManagerPernix_9.h"
+#include "flow/MenuLayer.h"
+#include "flow/MoveToNext.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/TweenManager.h"
 #include "platform/core/World.h"
 #include "platform/ui/Image.h"
-#include "state/MenuLayer.h"
-#include "state/MoveToNext.h"
 
 namespace tb {
 namespace {

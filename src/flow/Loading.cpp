@@ -1,12 +1,13 @@
-#include "state/Loading.h"
+#include "flow/Loading.h"
 
 #include "ads/AdsManager.h"
 #include "audio/SoundManagerPernix_9.h"
+#include "flow/MenuLayer.h"
 #include "platform/core/Log.h"
 #include "platform/core/Tweens.h"
 #include "platform/core/World.h"
 #include "platform/ui/Image.h"
-#include "state/MenuLayer.h"
+#include "state/SceneList.h"
 
 namespace tb {
 
@@ -53,7 +54,7 @@ void Loading::OnFillUpdate() {
 void Loading::OnFillComplete() {
     auto* sound = SoundManagerPernix_9::instance.Get();
     if (sound) sound->Noads = false;
-    SceneManager::LoadScene(sound ? std::string_view(sound->SceneName) : std::string_view("MainMenu"));
+    SceneManager::LoadScene(sound ? std::string_view(sound->SceneName) : Scenes::MainMenu.name);
 }
 
 }  // namespace tb

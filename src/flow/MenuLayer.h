@@ -1,7 +1,8 @@
 #pragma once
 // The surviving menu layer (the main-menu controller's object: coin labels,
-// home button), which screens like the loading bar hide while they show. The
-// controller publishes its object here; empty when there is none.
+// home button), which screens like the loading bar hide while they show, and
+// its home button, which the play scene brings on. The controller publishes
+// both here; each is empty when there is none.
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
 
@@ -9,6 +10,7 @@ namespace tb {
 
 struct MenuLayer {
     static inline Ref<GameObject> current;
+    static inline Ref<GameObject> homeButton;
 };
 
 }  // namespace tb

@@ -1,6 +1,6 @@
 #pragma once
 // Moves a scene on by itself: 2 seconds after it starts it loads the loading
-// screen (build index 1), unless it is disabled first.
+// screen, unless it is disabled first.
 #include "platform/core/Component.h"
 
 namespace tb {

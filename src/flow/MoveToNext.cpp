@@ -1,6 +1,7 @@
-#include "state/MoveToNext.h"
+#include "flow/MoveToNext.h"
 
 #include "platform/core/World.h"
+#include "state/SceneList.h"
 
 namespace tb {
 
@@ -10,7 +11,7 @@ void MoveToNext::OnDisable() { StopAllRoutines(); }
 
 Routine MoveToNext::LoadNext() {
     co_await Seconds(2);
-    SceneManager::LoadScene(1);
+    SceneManager::LoadScene(Scenes::Loading.buildIndex);
 }
 
 }  // namespace tb
