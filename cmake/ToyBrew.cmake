@@ -1,19 +1,56 @@
 # Helpers shared by every folder's CMakeLists.
 
 # tb_library(NAME DIR [DEPS ...]): a static library of every .cpp in DIR (not
-# recursive), with src/ as the include root.
+# recursive), with src/ as the include root. A folder with no sources yet
+# makes no target: it becomes one when its first source lands.
 function(tb_library name dir)
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT sources)
-    # A folder whose sources are still to come: keep the target a real library.
-    set(placeholder ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
-    file(WRITE ${placeholder} "")
-    set(sources ${placeholder})
+    return()
   endif()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   if(ARGN)
     target_link_libraries(${name} PUBLIC ${ARGN})
+  endif()
+endfunction()
+
+# Appends to `out` the targets of `dir` and of every folder added below it.
+function(tb_targets_below dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    tb_targets_below(${sub} more)
+    list(APPEND targets ${more})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# tb_check_sources(ROOT): stops the configuration when a .cpp anywhere under
+# ROOT is compiled by no target, so a new subfolder cannot drop out of the
+# build without a word. Call it after every folder of ROOT has been added.
+function(tb_check_sources root)
+  tb_targets_below(${root} targets)
+  set(claimed "")
+  foreach(target ${targets})
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(base ${target} SOURCE_DIR)
+    foreach(source ${sources})
+      get_filename_component(path ${source} ABSOLUTE BASE_DIR ${base})
+      list(APPEND claimed ${path})
+    endforeach()
+  endforeach()
+  file(GLOB_RECURSE all CONFIGURE_DEPENDS ${root}/*.cpp)
+  set(missing "")
+  foreach(source ${all})
+    if(NOT source IN_LIST claimed)
+      file(RELATIVE_PATH shown ${CMAKE_SOURCE_DIR} ${source})
+      list(APPEND missing ${shown})
+    endif()
+  endforeach()
+  if(missing)
+    list(JOIN missing "\n  " lines)
+    message(FATAL_ERROR "Sources that no target builds (give their folder a target or add them to one):\n  ${lines}")
   endif()
 endfunction()
 
