@@ -156,13 +156,32 @@ TEST_F(AudioSourceTest, SoundsWithObjectsOfTheirOwnOverlapAndEachEndsOnTime) {
     EXPECT_FALSE(b);
 }
 
-TEST_F(AudioSourceTest, SceneOfSourcesTearsDownWhilePlaying) {
-    for (int i = 0; i < 20; ++i) {
-        AudioSource& source = Source("speaker", 2.0f);
-        source.Play();
-        source.PlayOneShot(source.clip());
+// A whole scene of sounding sources (clips and one-shots) goes with its world
+// mid-play: the device falls silent and the next world's sources still sound.
+TEST(AudioTeardownTest, SceneOfSourcesTearsDownWhilePlayingAndTheNextSceneStillSounds) {
+    {
+        World world;
+        AudioSystem::Install(world, AudioOutput::Silent);
+        for (int i = 0; i < 20; ++i) {
+            auto& source = world.CreateObject("speaker").AddComponent<AudioSource>();
+            source.SetClip(Tone(2.0f));
+            source.Play();
+            source.PlayOneShot(source.clip());
+        }
+        for (int i = 0; i < 3; ++i) world.Tick(0.02f);
+        ASSERT_GT(AudioDevice::LastMixLevels().left, 0.1f);
     }
-    Frames(3);
+    World next;
+    AudioSystem::Install(next, AudioOutput::Silent);
+    next.Tick(0.02f);
+    EXPECT_EQ(AudioDevice::LastMixLevels().left, 0.0f);
+    auto& source = next.CreateObject("speaker").AddComponent<AudioSource>();
+    source.SetClip(Tone(1.0f));
+    source.Play();
+    next.Tick(0.02f);
+    next.Tick(0.02f);
+    EXPECT_TRUE(source.isPlaying());
+    EXPECT_GT(AudioDevice::LastMixLevels().left, 0.1f);
 }
 
 }  // namespace

@@ -158,11 +158,17 @@ TEST_F(RoutineTest, InvokeOfUnknownNameWarns) {
 }
 
 TEST_F(RoutineTest, InvokeDiesWithItsOwner) {
-    auto& inv = world.CreateObject("i").AddComponent<Invoker>();
+    // Counted outside the component, so a call after the owner is gone shows.
+    int calls = 0;
+    struct Counting : Component {
+        explicit Counting(int* counter) { RegisterOperation("desolve", [counter] { ++*counter; }); }
+    };
+    auto& inv = world.CreateObject("i").AddComponent<Counting>(&calls);
     inv.Invoke("desolve", 0.1f);
+    inv.InvokeRepeating("desolve", 0.05f, 0.05f);
     Destroy(inv.gameObject());
-    Frames(20);  // nothing to call into: must not crash
-    SUCCEED();
+    Frames(20);
+    EXPECT_EQ(calls, 0);
 }
 
 }  // namespace
