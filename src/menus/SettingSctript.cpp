@@ -1,5 +1,7 @@
 #include "menus/SettingSctript.h"
 
+#include <string_view>
+
 #include "audio/SoundManagerPernix_9.h"
 #include "audio/vibratoins.h"
 #include "menus/MenuParts.h"
@@ -7,6 +9,7 @@
 #include "platform/core/World.h"
 #include "platform/services/Application.h"
 #include "state/GameManager.h"
+#include "state/SceneList.h"
 
 namespace tb {
 
@@ -46,11 +49,12 @@ void SettingSctript::Music() {
         if (sound) sound->StopPlayingEfxBGMusicWithVolume();
     } else {
         MenuParts::SetActive(MusicOff, false);
-        const std::string scene = SceneManager::GetActiveScene().name;
+        const Scene active = SceneManager::GetActiveScene();
+        const std::string_view scene = active.name;
         if (sound) {
-            if (scene == "Brewlorn" || scene == "MainMenu")
+            if (scene == Scenes::Brewlorn.name || scene == Scenes::MainMenu.name)
                 sound->PlayMusicEfxBGInLoop(sound->BG1);
-            else if (scene == "toys")
+            else if (scene == Scenes::Toys.name)
                 sound->PlayMusicEfxBGInLoop(sound->BG2);
         }
     }
