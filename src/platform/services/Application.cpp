@@ -1,5 +1,7 @@
 #include "platform/services/Application.h"
 
+#include "platform/core/InstalledService.h"
+
 namespace tb {
 namespace {
 
@@ -8,15 +10,7 @@ std::string& StoredIdentifier() {
     return identifier;
 }
 
-RecordingLinkOpener& Fallback() {
-    static RecordingLinkOpener opener;
-    return opener;
-}
-
-LinkOpener*& Installed() {
-    static LinkOpener* opener = nullptr;
-    return opener;
-}
+using Links = InstalledService<LinkOpener, RecordingLinkOpener>;
 
 }  // namespace
 
@@ -24,11 +18,8 @@ const std::string& Application::Identifier() { return StoredIdentifier(); }
 void Application::SetIdentifier(std::string identifier) { StoredIdentifier() = std::move(identifier); }
 
 void Application::OpenURL(std::string_view url) { CurrentLinkOpener().Open(url); }
-void Application::UseLinkOpener(LinkOpener* opener) { Installed() = opener; }
+void Application::UseLinkOpener(LinkOpener* opener) { Links::Install(opener); }
 
-LinkOpener& Application::CurrentLinkOpener() {
-    LinkOpener* opener = Installed();
-    return opener ? *opener : Fallback();
-}
+LinkOpener& Application::CurrentLinkOpener() { return Links::Current(); }
 
 }  // namespace tb
