@@ -5,22 +5,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/EngineSetup.h"
 #include "app/ScriptRunner.h"
-#include "app/TestAdOverlay.h"
-#include "platform/ads/AdNetwork.h"
-#include "platform/analytics/AnalyticsService.h"
-#include "platform/audio/AudioSystem.h"
-#include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Screen.h"
-#include "platform/core/TweenManager.h"
 #include "platform/core/World.h"
-#include "platform/haptics/Haptics.h"
-#include "platform/physics/ColliderPointerSystem.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
-#include "platform/render/RenderPhase.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Texture2D.h"
 #include "platform/services/Application.h"
@@ -168,7 +159,7 @@ int App::Run() {
     p.renderer = RenderSystem::Create(ro);
     if (!p.renderer) return kExitCodeNoGraphics;
 
-    // ---- The world and its engine systems, in frame order ----
+    // ---- The world, its engine and its scenes ----
     p.world = std::make_unique<World>();
     World& world = *p.world;
     const double dt = o.fixedDt.value_or(kDefaultFixedDt);
@@ -190,6 +181,7 @@ int App::Run() {
         }
         scriptText = *text;
     }
+    EngineSetup engine;
     if (!scriptText.empty()) {
         Script script = ParseScript(scriptText);
         if (!script.error.empty()) {
@@ -204,32 +196,14 @@ int App::Run() {
             if (ok) std::printf("Screenshot: %s\n", path.c_str());
             return ok;
         };
-        world.AddSystem(std::make_unique<ScriptRunner>(std::move(script), std::move(hooks)));
+        engine.driver = std::make_unique<ScriptRunner>(std::move(script), std::move(hooks));
     }
-    world.AddSystem(std::make_unique<InputSystem>());
-    AnalyticsService::Install(world, DataFolder::Persistent());
-    AdNetwork::Install(world, *adsMode);
-    world.AddSystem(std::make_unique<PhysicsWorld>());
-    EventSystem& ui = world.AddSystem(std::make_unique<EventSystem>(world));
-    ui.AttachRenderer(*p.renderer);
-    world.AddSystem(std::make_unique<ColliderPointerSystem>(
-        [](Vec2 screenPoint) -> std::optional<Ray> {
-            Camera* camera = Camera::main();
-            if (!camera) return std::nullopt;
-            return camera->ScreenPointToRay(screenPoint);
-        },
-        [] {
-            EventSystem* es = EventSystem::current();
-            return AdNetwork::IsAdCoveringScreen() || (es && es->PressTakenThisFrame());
-        }));
-    world.AddSystem(std::make_unique<TweenManager>());
-    Haptics::Install(world);
-    world.AddSystem(std::make_unique<RenderPhase>(p.renderer.get()));
-    AudioSystem::Install(world, fixedClock ? AudioOutput::Silent : AudioOutput::Speakers);
+    engine.renderer = p.renderer.get();
+    engine.audio = fixedClock ? AudioOutput::Silent : AudioOutput::Speakers;
+    engine.ads = *adsMode;
+    SetUpEngine(world, std::move(engine));
     if (!o.screenshots.empty())
         world.AddSystem(std::make_unique<ScheduledScreenshots>(o.screenshots, DataFolder::Persistent().Path()));
-
-    TestAdOverlay::Install(world);
 
     RegisterGameScenes(world);
     RegisterShowcaseScene(world);
