@@ -170,7 +170,8 @@ int App::Run() {
         if (!p.quit) p.exitCode = code;
         p.quit = true;
     };
-    std::string scriptText;
+    // An empty script is still a script: a headless run of it ends at once.
+    std::optional<std::string> scriptText;
     if (o.demo) {
         scriptText = kDemoScript;
     } else if (!o.script.empty()) {
@@ -179,17 +180,21 @@ int App::Run() {
             std::fprintf(stderr, "toybrew: cannot read the script '%s'\n", o.script.c_str());
             return 2;
         }
-        scriptText = *text;
+        scriptText = std::move(text);
     }
     EngineSetup engine;
-    if (!scriptText.empty()) {
-        Script script = ParseScript(scriptText);
+    if (scriptText) {
+        Script script = ParseScript(*scriptText);
         if (!script.error.empty()) {
             std::fprintf(stderr, "toybrew: %s: %s\n", o.demo ? "demo" : o.script.c_str(), script.error.c_str());
             return 2;
         }
         ScriptHooks hooks;
         hooks.quit = quit;
+        // Headless, nobody is left to play once the script is done (a script
+        // that wants more frames waits for them); in a window the player
+        // carries on from where it stopped.
+        if (o.headless) hooks.ended = [quit] { quit(0); };
         hooks.locate = Locate;
         hooks.screenshot = [](const std::string& path) {
             bool ok = WriteScreenshot(path);
