@@ -140,7 +140,9 @@ int App::Run() {
     std::string dataDir = o.dataDir.empty() ? DataFolder::DefaultPath() : o.dataDir;
     if (!DataFolder::SetPersistent(dataDir)) {
         std::fprintf(stderr, "toybrew: cannot use the data folder '%s'\n", dataDir.c_str());
-        return 1;
+        // A folder named with --data-dir is a bad value; the default one
+        // failing is the machine's trouble.
+        return o.dataDir.empty() ? 1 : 2;
     }
     p.prefs = std::make_unique<SqlitePreferenceStore>(DataFolder::Persistent().Path());
     PlayerPrefs::Use(p.prefs.get());

@@ -53,8 +53,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     };
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        // A value that reads as an option is the next option, and this one's
+        // value is missing: "--screenshot-at 1 --headless" must not name a
+        // file "--headless" and run windowed. A file of that name is "./--x".
         auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) return false;
+            if (i + 1 >= args.size() || args[i + 1].starts_with("--")) return false;
             out = args[++i];
             return true;
         };
