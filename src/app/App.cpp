@@ -20,6 +20,7 @@
 #include "platform/services/PlayerPrefs.h"
 #include "platform/services/SqlitePreferenceStore.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/window/Display.h"
 #include "platform/window/WindowEvents.h"
 #include "scenes/GameScenes.h"
 #include "scenes/ShowcaseScene.h"
@@ -135,6 +136,12 @@ int App::Run() {
         return 2;
     }
     if (o.seed) Random::Seed(*o.seed);
+    // A window nobody can see would wait for a player for ever; say so before
+    // anything is written.
+    if (!o.headless && !CanShowWindow()) {
+        std::fprintf(stderr, "toybrew: no display: use --headless, or --demo\n");
+        return 2;
+    }
 
     // ---- Data folder and stored preferences ----
     std::string dataDir = o.dataDir.empty() ? DataFolder::DefaultPath() : o.dataDir;
