@@ -5,22 +5,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/EngineSetup.h"
 #include "app/ScriptRunner.h"
-#include "app/TestAdOverlay.h"
-#include "platform/ads/AdNetwork.h"
-#include "platform/analytics/AnalyticsService.h"
-#include "platform/audio/AudioSystem.h"
-#include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Screen.h"
-#include "platform/core/TweenManager.h"
 #include "platform/core/World.h"
-#include "platform/haptics/Haptics.h"
-#include "platform/physics/ColliderPointerSystem.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
-#include "platform/render/RenderPhase.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Texture2D.h"
 #include "platform/services/Application.h"
@@ -29,6 +20,7 @@
 #include "platform/services/PlayerPrefs.h"
 #include "platform/services/SqlitePreferenceStore.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/window/Display.h"
 #include "platform/window/WindowEvents.h"
 #include "scenes/GameScenes.h"
 #include "scenes/ShowcaseScene.h"
@@ -144,12 +136,20 @@ int App::Run() {
         return 2;
     }
     if (o.seed) Random::Seed(*o.seed);
+    // A window nobody can see would wait for a player for ever; say so before
+    // anything is written.
+    if (!o.headless && !CanShowWindow()) {
+        std::fprintf(stderr, "toybrew: no display: use --headless, or --demo\n");
+        return 2;
+    }
 
     // ---- Data folder and stored preferences ----
     std::string dataDir = o.dataDir.empty() ? DataFolder::DefaultPath() : o.dataDir;
     if (!DataFolder::SetPersistent(dataDir)) {
         std::fprintf(stderr, "toybrew: cannot use the data folder '%s'\n", dataDir.c_str());
-        return 1;
+        // A folder named with --data-dir is a bad value; the default one
+        // failing is the machine's trouble.
+        return o.dataDir.empty() ? 1 : 2;
     }
     p.prefs = std::make_unique<SqlitePreferenceStore>(DataFolder::Persistent().Path());
     PlayerPrefs::Use(p.prefs.get());
@@ -168,7 +168,7 @@ int App::Run() {
     p.renderer = RenderSystem::Create(ro);
     if (!p.renderer) return kExitCodeNoGraphics;
 
-    // ---- The world and its engine systems, in frame order ----
+    // ---- The world, its engine and its scenes ----
     p.world = std::make_unique<World>();
     World& world = *p.world;
     const double dt = o.fixedDt.value_or(kDefaultFixedDt);
@@ -179,7 +179,8 @@ int App::Run() {
         if (!p.quit) p.exitCode = code;
         p.quit = true;
     };
-    std::string scriptText;
+    // An empty script is still a script: a headless run of it ends at once.
+    std::optional<std::string> scriptText;
     if (o.demo) {
         scriptText = kDemoScript;
     } else if (!o.script.empty()) {
@@ -188,48 +189,35 @@ int App::Run() {
             std::fprintf(stderr, "toybrew: cannot read the script '%s'\n", o.script.c_str());
             return 2;
         }
-        scriptText = *text;
+        scriptText = std::move(text);
     }
-    if (!scriptText.empty()) {
-        Script script = ParseScript(scriptText);
+    EngineSetup engine;
+    if (scriptText) {
+        Script script = ParseScript(*scriptText);
         if (!script.error.empty()) {
             std::fprintf(stderr, "toybrew: %s: %s\n", o.demo ? "demo" : o.script.c_str(), script.error.c_str());
             return 2;
         }
         ScriptHooks hooks;
         hooks.quit = quit;
+        // Headless, nobody is left to play once the script is done (a script
+        // that wants more frames waits for them); in a window the player
+        // carries on from where it stopped.
+        if (o.headless) hooks.ended = [quit] { quit(0); };
         hooks.locate = Locate;
         hooks.screenshot = [](const std::string& path) {
             bool ok = WriteScreenshot(path);
             if (ok) std::printf("Screenshot: %s\n", path.c_str());
             return ok;
         };
-        world.AddSystem(std::make_unique<ScriptRunner>(std::move(script), std::move(hooks)));
+        engine.driver = std::make_unique<ScriptRunner>(std::move(script), std::move(hooks));
     }
-    world.AddSystem(std::make_unique<InputSystem>());
-    AnalyticsService::Install(world, DataFolder::Persistent());
-    AdNetwork::Install(world, *adsMode);
-    world.AddSystem(std::make_unique<PhysicsWorld>());
-    EventSystem& ui = world.AddSystem(std::make_unique<EventSystem>(world));
-    ui.AttachRenderer(*p.renderer);
-    world.AddSystem(std::make_unique<ColliderPointerSystem>(
-        [](Vec2 screenPoint) -> std::optional<Ray> {
-            Camera* camera = Camera::main();
-            if (!camera) return std::nullopt;
-            return camera->ScreenPointToRay(screenPoint);
-        },
-        [] {
-            EventSystem* es = EventSystem::current();
-            return AdNetwork::IsAdCoveringScreen() || (es && es->PressTakenThisFrame());
-        }));
-    world.AddSystem(std::make_unique<TweenManager>());
-    Haptics::Install(world);
-    world.AddSystem(std::make_unique<RenderPhase>(p.renderer.get()));
-    AudioSystem::Install(world, fixedClock ? AudioOutput::Silent : AudioOutput::Speakers);
+    engine.renderer = p.renderer.get();
+    engine.audio = fixedClock ? AudioOutput::Silent : AudioOutput::Speakers;
+    engine.ads = *adsMode;
+    SetUpEngine(world, std::move(engine));
     if (!o.screenshots.empty())
         world.AddSystem(std::make_unique<ScheduledScreenshots>(o.screenshots, DataFolder::Persistent().Path()));
-
-    TestAdOverlay::Install(world);
 
     RegisterGameScenes(world);
     RegisterShowcaseScene(world);

@@ -32,7 +32,8 @@ std::string Usage() {
            "  --data-dir DIR           the data folder (default $XDG_DATA_HOME/toybrew)\n"
            "  --seed N                 seed of the random numbers\n"
            "  --fixed-dt S             every frame lasts S seconds (headless default 1/60)\n"
-           "  --script FILE            run a script of taps, waits and checks\n"
+           "  --script FILE            run a script of taps, waits and checks (a headless\n"
+           "                           game ends with it)\n"
            "  --quit-after SECONDS     quit after this much game time\n"
            "  --log FILE               also write the debug log to FILE\n"
            "  --ads MODE               simulated ad network: fill, no-fill, error, slow,\n"
@@ -52,8 +53,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     };
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        // A value that reads as an option is the next option, and this one's
+        // value is missing: "--screenshot-at 1 --headless" must not name a
+        // file "--headless" and run windowed. A file of that name is "./--x".
         auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) return false;
+            if (i + 1 >= args.size() || args[i + 1].starts_with("--")) return false;
             out = args[++i];
             return true;
         };

@@ -1,5 +1,6 @@
 #include "app/ScriptRunner.h"
 
+#include <cmath>
 #include <cstdio>
 #include <sstream>
 
@@ -13,11 +14,13 @@ namespace {
 constexpr double kDefaultSceneTimeout = 30;
 constexpr double kTimeEpsilon = 1e-6;
 
+// Only finite numbers: "wait inf" would keep a headless game running for
+// ever, and a point at infinity is on no screen.
 bool ToDouble(const std::string& s, double& out) {
     try {
         size_t used = 0;
         out = std::stod(s, &used);
-        return used == s.size();
+        return used == s.size() && std::isfinite(out);
     } catch (...) {
         return false;
     }
@@ -60,6 +63,8 @@ Script ParseScript(const std::string& text) {
         size_t n = w.size();
         if (op == "wait" && n == 2 && ToDouble(w[1], c.seconds) && c.seconds >= 0) {
             c.kind = K::Wait;
+        } else if (op == "wait" && n == 2) {
+            return bad("wait needs seconds, a finite number from 0");
         } else if ((op == "tap" || op == "press") && n == 2) {
             c.kind = op == "tap" ? K::Tap : K::Press;
             c.name = w[1];
@@ -68,6 +73,8 @@ Script ParseScript(const std::string& text) {
         } else if (op == "hold" && n == 3 && ToDouble(w[2], c.seconds) && c.seconds >= 0) {
             c.kind = K::Hold;
             c.name = w[1];
+        } else if (op == "hold" && n == 3) {
+            return bad("hold needs NAME and seconds, a finite number from 0");
         } else if (op == "touch" && n == 5 && ToInt(w[1], c.value) && c.value >= 0 &&
                    (w[2] == "down" || w[2] == "move" || w[2] == "up")) {
             double x = 0, y = 0;
@@ -105,16 +112,19 @@ void ScriptRunner::Next() {
 
 void ScriptRunner::Fail(const ScriptCommand& c, const std::string& what) {
     std::fprintf(stderr, "script line %d: %s\n", c.line, what.c_str());
-    failed_ = true;
+    over_ = true;
     pc_ = script_.commands.size();
     if (hooks_.quit) hooks_.quit(1);
 }
 
 void ScriptRunner::OnInput(World& world) {
-    while (!failed_ && pc_ < script_.commands.size()) {
+    if (over_) return;
+    while (pc_ < script_.commands.size()) {
         const ScriptCommand& c = script_.commands[pc_];
         if (!Step(world, c)) return;
     }
+    over_ = true;
+    if (hooks_.ended) hooks_.ended();
 }
 
 bool ScriptRunner::Step(World& world, const ScriptCommand& c) {
@@ -231,6 +241,7 @@ bool ScriptRunner::Step(World& world, const ScriptCommand& c) {
         }
         case K::Quit:
             Next();
+            over_ = true;
             if (hooks_.quit) hooks_.quit(0);
             return false;
     }

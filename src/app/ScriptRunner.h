@@ -6,8 +6,10 @@
 //   set-pref KEY VALUE | expect-pref KEY VALUE | expect-file NAME
 //   screenshot FILE | quit
 // NAME is an object name or a '/'-separated path. Blank lines and lines
-// starting with # are skipped. A failed wait-scene or expect-* prints what it
-// saw and quits with a non-zero code.
+// starting with # are skipped; times are finite seconds, so every command
+// ends. A failed wait-scene or expect-* prints what it saw and quits with a
+// non-zero code; a script that runs out of commands says so, and a headless
+// game ends there.
 #include <functional>
 #include <optional>
 #include <string>
@@ -45,6 +47,10 @@ struct ScriptHooks {
     std::function<bool(const std::string& path)> screenshot;
     // Ends the run with this exit code.
     std::function<void(int code)> quit;
+    // The last command is done, with no quit and no failure; called once, in
+    // the input turn where it finished (a tap finishes once its release has
+    // been seen).
+    std::function<void()> ended;
 };
 
 // Runs before the input system each frame, so what it injects is seen that frame.
@@ -67,7 +73,7 @@ private:
     int stage_ = 0;        // progress within a command that spans frames
     double stageTime_ = 0;  // when the current stage began
     Vec2 lastPoint_{0.f};
-    bool failed_ = false;
+    bool over_ = false;  // quit, failed or ended: nothing more runs or is reported
 };
 
 }  // namespace tb

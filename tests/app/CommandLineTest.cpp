@@ -44,5 +44,36 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadCommandLine,
                                            std::vector<std::string>{"--screenshot-at", "1"},
                                            std::vector<std::string>{"headless"}));
 
+// An option where a value belongs is the next option, never the value: the
+// command line is refused as if the value were left out, and nothing after
+// it (a --headless, say) is swallowed.
+class OptionInPlaceOfAValue : public ::testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(OptionInPlaceOfAValue, IsAMissingValue) {
+    const std::vector<std::string> cut = GetParam();
+    std::vector<std::string> args = cut;
+    args.push_back("--headless");
+    auto r = ParseCommandLine(args);
+    EXPECT_FALSE(r.ok()) << "took --headless as the value";
+    EXPECT_EQ(r.error, ParseCommandLine(cut).error);
+}
+
+// The options whose values are free text: a number option refuses "--headless" anyway.
+INSTANTIATE_TEST_SUITE_P(TextValues, OptionInPlaceOfAValue,
+                         ::testing::Values(std::vector<std::string>{"--data-dir"},
+                                           std::vector<std::string>{"--script"},
+                                           std::vector<std::string>{"--log"},
+                                           std::vector<std::string>{"--ads"},
+                                           std::vector<std::string>{"--scene"},
+                                           std::vector<std::string>{"--screenshot-at", "1"}));
+
+TEST(CommandLine, AValueThatOnlyLooksLikeAnOptionIsKept) {
+    auto r = ParseCommandLine({"--screenshot-at", "1", "./--headless", "--headless"});
+    ASSERT_TRUE(r.ok()) << r.error;
+    ASSERT_EQ(r.options.screenshots.size(), 1u);
+    EXPECT_EQ(r.options.screenshots[0].file, "./--headless");
+    EXPECT_TRUE(r.options.headless);
+}
+
 }  // namespace
 }  // namespace tb

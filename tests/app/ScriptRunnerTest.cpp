@@ -24,7 +24,10 @@ TEST(ScriptParse, ReadsEveryCommand) {
 }
 
 TEST(ScriptParse, ReportsTheLineOfABadCommand) {
-    for (const char* text : {"wait\n", "tap\n", "touch 1 sideways 0 0\n", "set-pref Coin lots\n", "fly away\n"}) {
+    // Times and points are finite: a wait for ever would keep a headless game running.
+    for (const char* text : {"wait\n", "tap\n", "touch 1 sideways 0 0\n", "set-pref Coin lots\n", "fly away\n",
+                             "wait inf\n", "wait -inf\n", "wait nan\n", "wait -1\n", "hold Pot infinity\n",
+                             "wait-scene MainMenu inf\n", "touch 0 down inf 10\n"}) {
         Script s = ParseScript(std::string("wait 1\n") + text);
         EXPECT_EQ(s.error.rfind("line 2:", 0), 0u) << text << " gave " << s.error;
         EXPECT_TRUE(s.commands.empty());
@@ -43,6 +46,7 @@ class ScriptRunnerTest : public ::testing::Test {
 protected:
     World world;
     std::optional<int> exitCode;
+    std::vector<double> endTimes;  // game time of each end the runner reported
     void SetUp() override {
         Input::Reset();
         world.SetFixedFrameTime(1.f / 60.f);
@@ -56,9 +60,10 @@ protected:
         ScriptHooks hooks;
         hooks.locate = [](GameObject& o) { return std::optional<Vec2>(Vec2(o.transform().position())); };
         hooks.quit = [this](int code) { exitCode = code; };
+        hooks.ended = [this] { endTimes.push_back(world.time().time); };
         world.AddSystem(std::make_unique<ScriptRunner>(std::move(s), std::move(hooks)));
         world.AddSystem(std::make_unique<InputSystem>());
-        for (int i = 0; i < maxFrames && !exitCode; ++i) world.Tick(1.f / 60.f);
+        for (int i = 0; i < maxFrames && !exitCode && endTimes.empty(); ++i) world.Tick(1.f / 60.f);
     }
 };
 
@@ -70,6 +75,34 @@ TEST_F(ScriptRunnerTest, TapPressesAndReleasesAtTheObject) {
     EXPECT_EQ(counter.downs, 2);
     EXPECT_EQ(counter.ups, 2);
     EXPECT_EQ(Input::mousePosition(), Vec2(100, 200));
+}
+
+TEST_F(ScriptRunnerTest, TheEndOfAScriptIsReportedOnceWhenItsLastCommandIsDone) {
+    auto& counter = world.CreateObject("Button").AddComponent<PressCounter>();
+    Run("wait 0.5\ntap Button\n");
+    ASSERT_EQ(endTimes.size(), 1u);
+    EXPECT_GE(endTimes[0], 0.5);
+    EXPECT_LT(endTimes[0], 0.5 + 4 / 60.0);  // the press frame, the release frame, then the end
+    EXPECT_EQ(counter.ups, 1);              // the release was seen before the end
+    for (int i = 0; i < 30; ++i) world.Tick(1.f / 60.f);
+    EXPECT_EQ(endTimes.size(), 1u);
+    EXPECT_FALSE(exitCode);  // ending is the game's choice, not the runner's
+}
+
+TEST_F(ScriptRunnerTest, AnEmptyScriptEndsInItsFirstFrame) {
+    Run("# nothing to do\n");
+    EXPECT_EQ(endTimes.size(), 1u);
+    EXPECT_EQ(world.time().frameCount, 1);
+}
+
+TEST_F(ScriptRunnerTest, QuitAndFailureAreNotAnEnd) {
+    Run("quit\nwait 1\n");
+    EXPECT_EQ(exitCode, 0);
+    exitCode.reset();
+    Run("tap Nowhere\n");
+    EXPECT_EQ(exitCode, 1);
+    for (int i = 0; i < 90; ++i) world.Tick(1.f / 60.f);
+    EXPECT_TRUE(endTimes.empty());
 }
 
 TEST_F(ScriptRunnerTest, FailedExpectationQuitsNonZero) {

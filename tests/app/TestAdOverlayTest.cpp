@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "app/EngineSetup.h"
 #include "platform/ads/AdNetwork.h"
 #include "platform/ads/InterstitialAd.h"
 #include "platform/core/Input.h"
 #include "platform/core/Screen.h"
 #include "platform/core/World.h"
+#include "platform/services/TempFolder.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
 #include "scenes/SceneKit.h"
@@ -16,15 +18,15 @@ namespace {
 
 class TestAdOverlayTest : public ::testing::Test {
 protected:
+    testing::TempFolder data;
     World world;
     void SetUp() override {
         Input::Reset();
         Screen::SetSize(1080, 1920);
         world.SetFixedFrameTime(1.f / 60.f);
-        world.AddSystem(std::make_unique<InputSystem>());
-        AdNetwork::Install(world);
-        world.AddSystem(std::make_unique<EventSystem>(world));
-        TestAdOverlay::Install(world);
+        EngineSetup engine;
+        engine.dataFolder = DataFolder(data.Path());
+        SetUpEngine(world, std::move(engine));
     }
     void TearDown() override { Input::Reset(); }
     void Frames(int n) {

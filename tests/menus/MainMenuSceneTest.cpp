@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "app/EngineSetup.h"
 #include "audio/SoundManagerPernix_9.h"
 #include "flow/MenuLayer.h"
 #include "menus/SettingSctript.h"
@@ -11,13 +12,11 @@
 #include "menus/ShopManager.h"
 #include "menus/UiCheck.h"
 #include "menus/UiManager.h"
-#include "platform/audio/AudioSystem.h"
 #include "platform/core/Input.h"
 #include "platform/core/Screen.h"
-#include "platform/core/TweenManager.h"
-#include "platform/haptics/Haptics.h"
 #include "platform/services/LinkOpener.h"
 #include "platform/services/PlayerPrefs.h"
+#include "platform/services/TempFolder.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Text.h"
@@ -27,10 +26,11 @@
 namespace tb {
 namespace {
 
-// The game's own scenes, from the splash (for the surviving services)
-// straight to the main menu.
+// The game's own scenes on the game's own engine, from the splash (for the
+// surviving services) straight to the main menu.
 class MainMenuSceneTest : public ::testing::Test {
 protected:
+    testing::TempFolder data;
     World world;
     MemoryPreferenceStore prefs;
     UiManager* ui = nullptr;
@@ -44,11 +44,9 @@ protected:
         Screen::SetSize(1080, 1920);
         PlayerPrefs::Use(&prefs);
         world.SetFixedFrameTime(1.f / 60.f);
-        world.AddSystem(std::make_unique<InputSystem>());
-        world.AddSystem(std::make_unique<EventSystem>(world));
-        world.AddSystem(std::make_unique<TweenManager>());
-        AudioSystem::Install(world, AudioOutput::Silent);
-        Haptics::Install(world);
+        EngineSetup engine;
+        engine.dataFolder = DataFolder(data.Path());
+        SetUpEngine(world, std::move(engine));
         RegisterGameScenes(world);
         ASSERT_TRUE(world.LoadSceneNow(0));
     }

@@ -1,11 +1,10 @@
 #include "MenuTestSupport.h"
 
+#include "app/EngineSetup.h"
 #include "assets/SoundClips.h"
 #include "audio/vibratoins.h"
 #include "menus/UiCheck.h"
-#include "platform/audio/AudioSystem.h"
 #include "platform/core/Screen.h"
-#include "platform/core/TweenManager.h"
 #include "platform/services/PlayerPrefs.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -23,11 +22,11 @@ void MenuWorldTest::SetUp() {
     Screen::SetSize(1080, 1920);
     PlayerPrefs::Use(&prefs);
     world.SetFixedFrameTime(1.f / 60.f);
-    world.AddSystem(std::make_unique<InputSystem>());
-    events = &world.AddSystem(std::make_unique<EventSystem>(world));
-    world.AddSystem(std::make_unique<TweenManager>());
-    AudioSystem::Install(world, AudioOutput::Silent);
-    haptics = &Haptics::Install(world);
+    EngineSetup engine;
+    engine.dataFolder = DataFolder(data.Path());
+    SetUpEngine(world, std::move(engine));
+    events = world.GetSystem<EventSystem>();
+    haptics = world.GetSystem<Haptics>();
 
     {
         World::Construction build(world);

@@ -1,9 +1,10 @@
 #pragma once
-// A small main menu for the menu tests: a world with input, the interface,
-// tweens, silent audio and haptics on a 1080 x 1920 screen; a surviving sound
-// manager with the game's clips; an in-memory preference store; and a menu
-// scene ("MainMenu", build index 2) with the controller, coin labels, three
-// environments, four pot looks with their buttons, panels and a shop.
+// A small main menu for the menu tests: a world with the game's engine
+// (silent, no drawing, its files in a fresh folder) on a 1080 x 1920 screen;
+// a surviving sound manager with the game's clips; an in-memory preference
+// store; and a menu scene ("MainMenu", build index 2) with the controller,
+// coin labels, three environments, four pot looks with their buttons, panels
+// and a shop.
 // Presses go through the real input path.
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/Texture2D.h"
 #include "platform/services/PreferenceStore.h"
+#include "platform/services/TempFolder.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
 
@@ -35,6 +37,7 @@ public:
 
 class MenuWorldTest : public ::testing::Test {
 protected:
+    testing::TempFolder data;
     World world;
     EventSystem* events = nullptr;
     Haptics* haptics = nullptr;
