@@ -7,6 +7,7 @@
 
 #include "app/EngineSetup.h"
 #include "app/ScriptRunner.h"
+#include "platform/core/JobSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Screen.h"
@@ -24,6 +25,7 @@
 #include "platform/window/WindowEvents.h"
 #include "scenes/GameScenes.h"
 #include "scenes/ShowcaseScene.h"
+#include "state/SceneList.h"
 
 namespace tb {
 namespace {
@@ -60,7 +62,7 @@ bool WriteScreenshot(const std::string& path) {
     if (!renderer) return false;
     std::shared_ptr<Texture2D> frame = renderer->CaptureScreen();
     if (!frame) return false;
-    std::vector<uint8_t> png = frame->EncodeToPNG({PngFilter::Up, 3});
+    std::vector<uint8_t> png = frame->EncodeToPNG({PngFilter::Up, 3, &JobSystem::Default()});
     size_t slash = path.find_last_of('/');
     DataFolder folder(slash == std::string::npos ? "." : path.substr(0, slash));
     return !png.empty() && folder.WriteAllBytes(slash == std::string::npos ? path : path.substr(slash + 1), png);
@@ -221,7 +223,7 @@ int App::Run() {
 
     RegisterGameScenes(world);
     RegisterShowcaseScene(world);
-    if (!(o.scene.empty() ? world.LoadSceneNow(0) : world.LoadSceneNow(o.scene))) {
+    if (!(o.scene.empty() ? world.LoadSceneNow(Scenes::Splash.buildIndex) : world.LoadSceneNow(o.scene))) {
         std::fprintf(stderr, "toybrew: no scene '%s'\n", o.scene.c_str());
         return 2;
     }
