@@ -31,7 +31,7 @@ bool VertexCacheFile::Read(std::istream& in, VertexCacheFile& out, TextFileError
     std::int64_t bytes = 0;
     std::string text;
     for (int lineNumber = 1; std::getline(in, text); ++lineNumber) {
-        bytes += std::int64_t(text.size()) + 1;
+        bytes += std::int64_t(text.size()) + (in.eof() ? 0 : 1);  // the newline, where there is one
         const std::string_view line = Trim(text);
         if (IsIgnorable(line)) continue;
         if (!haveHeader) {
