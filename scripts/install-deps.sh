@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package Toy Brew needs to build, test and run.
 # Safe to run again: packages already present are left alone.
+#   scripts/install-deps.sh --fuzz   also clang with libFuzzer, for the fuzz build (tests/fuzz)
 set -euo pipefail
 
 packages=(
@@ -18,6 +19,10 @@ packages=(
   libcurl4-openssl-dev             # HTTP
   googletest libgtest-dev libgmock-dev libbenchmark-dev  # tests and benchmarks
 )
+if [ "${1:-}" = "--fuzz" ]; then
+  # Debian's clang only recommends its runtime libraries, and libFuzzer is one of them.
+  packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -27,8 +27,11 @@ bool VertexCacheFile::Read(std::istream& in, VertexCacheFile& out, TextFileError
     out = VertexCacheFile{};
     std::vector<int> entryLines;
     bool haveHeader = false;
+    int headerLine = 0;
+    std::int64_t bytes = 0;
     std::string text;
     for (int lineNumber = 1; std::getline(in, text); ++lineNumber) {
+        bytes += std::int64_t(text.size()) + (in.eof() ? 0 : 1);  // the newline, where there is one
         const std::string_view line = Trim(text);
         if (IsIgnorable(line)) continue;
         if (!haveHeader) {
@@ -39,6 +42,7 @@ bool VertexCacheFile::Read(std::istream& in, VertexCacheFile& out, TextFileError
             }
             out.meshVertices = n;
             haveHeader = true;
+            headerLine = lineNumber;
             continue;
         }
 
@@ -85,6 +89,14 @@ bool VertexCacheFile::Read(std::istream& in, VertexCacheFile& out, TextFileError
         entryLines.push_back(lineNumber);
     }
     if (!haveHeader) return Fail(error, 0, "missing the `meshVertices N` line");
+    // Each mesh vertex a cache names costs it at least a digit and a separator, so a
+    // count beyond the file's size is damage; taken at its word, it would have the
+    // simulation allocate for millions of vertices that are not there.
+    if (out.meshVertices > bytes) {
+        return Fail(error, headerLine, "meshVertices " + std::to_string(out.meshVertices) +
+                                           " is more mesh vertices than a cache of " + std::to_string(bytes) +
+                                           " bytes can name");
+    }
 
     const auto entryCount = std::int64_t(out.entries.size());
     for (std::size_t i = 0; i < out.entries.size(); ++i) {

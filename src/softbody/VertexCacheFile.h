@@ -22,7 +22,8 @@ struct VertexCacheFile {
 
     // Reads a cache. A malformed line — wrong field count, a number that does not
     // parse or is not finite, a mesh index outside 0 … meshVertices − 1, a neighbour
-    // outside the cache — fails with that line's number.
+    // outside the cache, a meshVertices larger than the file's size in bytes — fails
+    // with that line's number. Nothing is allocated beyond what the file holds.
     static bool Read(std::istream& in, VertexCacheFile& out, TextFileError& error);
     void Write(std::ostream& out) const;
 };

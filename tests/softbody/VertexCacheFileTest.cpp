@@ -92,6 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCache{"FractionalIndex", "meshVertices 2\n0 0 0 | 0.5 | |\n", 2},
                       BadCache{"MeshIndexOutside", "meshVertices 2\n0 0 0 | 2 | |\n", 2},
                       BadCache{"DuplicateOutside", "meshVertices 2\n0 0 0 | 0 | -1 |\n", 2},
+                      BadCache{"MeshCountBeyondTheFile", "# 40 bytes cannot name two billion\nmeshVertices 2000000000\n", 2},
                       BadCache{"NeighbourNotAnInteger", "meshVertices 2\n0 0 0 | 0 | | x\n", 2},
                       BadCache{"NeighbourOutside",
                                "meshVertices 2\n0 0 0 | 0 | | 1\n# gap\n1 0 0 | 1 | | 0 2\n", 4}),

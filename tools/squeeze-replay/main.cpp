@@ -4,8 +4,8 @@
 // plays the touch script on it and writes the mesh positions after the last frame to
 // OUT, one `x y z` line per mesh vertex (%.9g). stdout gets `frame F passes P` per
 // frame; the debug log goes to stderr. Exit codes: 0 done, 1 a file could not be
-// opened or written, 2 bad arguments or a malformed cache or script line (reported
-// with its line number).
+// opened or written, 2 bad arguments, a cache with no entries, or a malformed cache
+// or script line (reported with its line number).
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -21,6 +21,9 @@
 #include "softbody/VertexCacheFile.h"
 
 namespace {
+
+// More threads than this is a typing slip, not a machine: each one costs a stack.
+constexpr std::int32_t kMaxWorkers = 256;
 
 constexpr const char* kUsage =
     "usage: squeeze-replay --cache CACHE --script SCRIPT --out OUT [--set NAME=VALUE]... [--workers N]\n";
@@ -63,7 +66,9 @@ int main(int argc, char** argv) {
             outPath = value;
         } else if (arg == "--workers") {
             std::int32_t n = 0;
-            if (!tb::TextFields::ParseInt32(value, n) || n < 1) return Usage("--workers needs a count of 1 or more");
+            if (!tb::TextFields::ParseInt32(value, n) || n < 1 || n > kMaxWorkers) {
+                return Usage("--workers needs a count from 1 to " + std::to_string(kMaxWorkers));
+            }
             workers = n;
         } else if (arg == "--set") {
             const std::size_t eq = value.find('=');
@@ -91,6 +96,10 @@ int main(int argc, char** argv) {
     tb::VertexCacheFile cache;
     if (!tb::VertexCacheFile::Read(cacheFile, cache, error)) {
         std::cerr << cachePath << ":" << error.line << ": " << error.message << "\n";
+        return 2;
+    }
+    if (cache.entries.empty()) {
+        std::cerr << cachePath << ": the cache has no entries, so there is nothing to squeeze\n";
         return 2;
     }
     std::ifstream scriptFile(scriptPath);

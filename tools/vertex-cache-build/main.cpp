@@ -2,8 +2,8 @@
 //
 // Merges the OBJ's vertices that lie within T (default 1e-6) of each other into one
 // cache entry, links entries that share a triangle, and writes the cache's text form.
-// Exit codes: 0 done, 1 a file could not be opened or written, 2 bad arguments or a
-// malformed OBJ line (reported with its line number).
+// Exit codes: 0 done, 1 a file could not be opened or written, 2 bad arguments, an OBJ
+// with no vertices, or a malformed OBJ line (reported with its line number).
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -61,6 +61,11 @@ int main(int argc, char** argv) {
     tb::TextFileError error;
     if (!tb::ObjMesh::Read(objFile, mesh, error)) {
         std::cerr << objPath << ":" << error.line << ": " << error.message << "\n";
+        return 2;
+    }
+    // An empty cache would only surface later, as the game's "Need to create cache" error.
+    if (mesh.positions.empty()) {
+        std::cerr << objPath << ": the mesh has no vertices (no `v` lines), so there is no cache to build\n";
         return 2;
     }
 

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <system_error>
 
 #if defined(__linux__)
 #include <pthread.h>
@@ -13,6 +14,8 @@
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #endif
+
+#include "platform/core/Log.h"
 
 namespace tb {
 namespace {
@@ -180,18 +183,27 @@ void JobSystem::SetWorkerCount(int workerCount) {
 
 void JobSystem::StartHelpers(int count) {
     stop_.store(false);
+    // Reserved up front: a helper joins the list only once its thread runs, and the
+    // list must not move then.
     helpers_.reserve(std::size_t(count));
-    for (int i = 0; i < count; ++i) helpers_.push_back(std::make_unique<Helper>());
-    // Threads are dealt to the groups in turn, so that wherever the caller runs it
-    // finds helpers sharing its cache.
     const CacheGroups& groups = MachineCacheGroups();
-    for (std::size_t i = 0; i < helpers_.size(); ++i) {
-        helpers_[i]->group = groups.cpus.empty() ? 0 : int(i % groups.cpus.size());
-    }
-    for (auto& helper : helpers_) {
+    for (int i = 0; i < count; ++i) {
+        auto helper = std::make_unique<Helper>();
+        // Threads are dealt to the groups in turn, so that wherever the caller runs it
+        // finds helpers sharing its cache.
+        helper->group = groups.cpus.empty() ? 0 : int(std::size_t(i) % groups.cpus.size());
         Helper* h = helper.get();
-        h->thread = std::thread([this, h] { HelperLoop(*h); });
+        try {
+            h->thread = std::thread([this, h] { HelperLoop(*h); });
+        } catch (const std::system_error&) {
+            // The system is out of threads: the pool works with those it has, down to
+            // the caller alone, which every loop can run on.
+            Log::Warning("Job system: started " + std::to_string(i) + " of " + std::to_string(count) +
+                         " worker threads; the system refused the rest");
+            return;
+        }
         if (!groups.cpus.empty()) KeepToGroup(h->thread, h->group);
+        helpers_.push_back(std::move(helper));
     }
 }
 

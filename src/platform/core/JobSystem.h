@@ -42,7 +42,9 @@ public:
     static constexpr int kDefaultBatchSize = 64;
 
     // A pool in which `workerCount` threads work on each loop: the caller and
-    // workerCount − 1 pool threads. Counts below 1 count as 1.
+    // workerCount − 1 pool threads. Counts below 1 count as 1. When the system
+    // refuses a thread, the pool logs a warning and keeps the threads it has
+    // (WorkerCount() tells how many).
     explicit JobSystem(int workerCount);
     ~JobSystem();
     JobSystem(const JobSystem&) = delete;

@@ -1,7 +1,12 @@
 #include "platform/core/JobSystem.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -178,6 +183,32 @@ TEST(JobSystemTest, DefaultPoolIsSizedToTheMachine) {
     EXPECT_GE(JobSystem::MachineWorkerCount(), 1);
     EXPECT_EQ(JobSystem::Default().WorkerCount(), JobSystem::MachineWorkerCount());
     EXPECT_EQ(&JobSystem::Default(), &JobSystem::Default());
+}
+
+// Runs in a child process of its own: from here on, no new thread can start in it.
+// The limit on threads binds everyone but root, so root first becomes nobody.
+void ForbidNewThreads() {
+    if (geteuid() == 0 && setuid(65534) != 0) std::_Exit(3);
+    const rlimit none{0, 0};
+    if (setrlimit(RLIMIT_NPROC, &none) != 0) std::_Exit(4);
+}
+
+// A machine out of threads still gets every loop done, on the caller alone, and
+// says so once; a pool asking for threads it cannot have must not take the game down.
+TEST(JobSystemDeathTest, PoolRefusedItsThreadsRunsLoopsOnTheCaller) {
+    EXPECT_EXIT(
+        {
+            ForbidNewThreads();
+            JobSystem jobs(4);
+            std::vector<int> visits(1000, 0);
+            jobs.ParallelFor(1000, 7, [&](int begin, int end) {
+                for (int i = begin; i < end; ++i) ++visits[std::size_t(i)];
+            });
+            const bool once = std::all_of(visits.begin(), visits.end(), [](int v) { return v == 1; });
+            // _Exit: the leak checker's own thread could not start either.
+            std::_Exit(jobs.WorkerCount() == 1 && once ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "Job system: started 0 of 3 worker threads; the system refused the rest");
 }
 
 }  // namespace
