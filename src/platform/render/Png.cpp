@@ -110,7 +110,12 @@ bool Png::Decode(std::span<const uint8_t> bytes, std::vector<Color32>& pixels, i
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return false;
     image.format = PNG_FORMAT_RGBA;
-    if (image.width == 0 || image.height == 0 || image.width > 16384 || image.height > 16384) {
+    // Deflate packs at most about 1032 bytes into one, and a row byte holds at
+    // most 8 pixels (1-bit grey), so a file cannot hold more pixels than this.
+    // A header claiming more is refused before its picture is allocated.
+    const uint64_t mostPixels = uint64_t(bytes.size()) * 1032u * 8u;
+    if (image.width == 0 || image.height == 0 || image.width > 16384 || image.height > 16384 ||
+        uint64_t(image.width) * image.height > mostPixels) {
         png_image_free(&image);
         return false;
     }

@@ -1,6 +1,7 @@
 #include "platform/render/Texture2D.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include "RenderTestSupport.h"
 #include "platform/core/JobSystem.h"
@@ -72,6 +73,24 @@ TEST(Texture2DTest, DamagedPngLeavesTheTextureAsItWas) {
     EXPECT_FALSE(target.LoadImage({}));
     EXPECT_EQ(target.width(), 3);
     EXPECT_EQ(target.GetPixel32(1, 1), Color32(1, 2, 3, 4));
+}
+
+// A tiny file whose header claims a huge picture is refused before the
+// picture is allocated: its data could never fill it.
+TEST(PngTest, HeaderClaimingMorePixelsThanTheFileCanHoldIsRefused) {
+    auto original = Gradient(1, 1);
+    std::vector<uint8_t> png = original->EncodeToPNG();
+    // IHDR's width and height follow the signature, the length and the type.
+    for (size_t at : {size_t(16), size_t(20)}) {
+        png[at] = 0, png[at + 1] = 0, png[at + 2] = 0x40, png[at + 3] = 0;  // 16384
+    }
+    const uint32_t crc = uint32_t(crc32(0, png.data() + 12, 17));
+    for (int i = 0; i < 4; ++i) png[29 + size_t(i)] = uint8_t(crc >> (24 - 8 * i));
+    std::vector<Color32> pixels;
+    int w = 0, h = 0;
+    EXPECT_FALSE(Png::Decode(png, pixels, w, h));
+    EXPECT_TRUE(pixels.empty());
+    EXPECT_TRUE(Png::Decode(original->EncodeToPNG(), pixels, w, h));
 }
 
 TEST(Texture2DTest, PixelsOutsideAreClampedOrWrapped) {
