@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
-#include "menus/CoinBalance.h"
 #include "menus/MenuParts.h"
 #include "menus/UiManager.h"
 #include "platform/services/PlayerPrefs.h"
+#include "state/CoinBalance.h"
 #include "state/PrefKeys.h"
 
 namespace tb {

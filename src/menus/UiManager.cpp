@@ -18,6 +18,7 @@
 #include "platform/services/PlayerPrefs.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Text.h"
+#include "state/CoinBalance.h"
 #include "state/MenuLayer.h"
 #include "state/PrefKeys.h"
 
@@ -54,6 +55,10 @@ void UiManager::Awake() {
     Instance = this;
     DontDestroyOnLoad(gameObject());
     MenuLayer::current = gameObject();
+    Ref<UiManager> self = this;
+    coinListener_ = CoinBalance::AddListener([self](int) {
+        if (self) self->UpdateText();
+    });
 }
 
 void UiManager::Start() {
@@ -74,6 +79,8 @@ void UiManager::Start() {
 }
 
 void UiManager::OnDestroy() {
+    CoinBalance::RemoveListener(coinListener_);
+    coinListener_ = 0;
     if (MenuLayer::current.Get() == &gameObject()) MenuLayer::current.Reset();
 }
 

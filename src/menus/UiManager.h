@@ -93,7 +93,8 @@ public:
     void NovideoPopUp();
     void UIEnable();
     void UIDisable();
-    // Every coin label shows the stored balance.
+    // Every coin label shows the stored balance. Runs on every change of the
+    // balance while this controller is the menu's.
     void UpdateText();
 
     // The interface object the latest press landed on, or null.
@@ -103,6 +104,8 @@ private:
     void ShowEnvironment(int i);
     void ShowPot(int i);
     static void ShowMark(Ref<GameObject>& mark, const std::vector<Ref<GameObject>>& buttons, int i);
+
+    int coinListener_ = 0;  // on the coin balance, 0 for none
 };
 
 }  // namespace tb

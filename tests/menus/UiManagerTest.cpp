@@ -6,12 +6,12 @@
 
 #include "MenuTestSupport.h"
 #include "analytics/FirebaseAnalyticsManager.h"
-#include "menus/CoinBalance.h"
 #include "menus/UiCheck.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/services/PlayerPrefs.h"
 #include "platform/ui/Text.h"
+#include "state/CoinBalance.h"
 #include "state/MenuLayer.h"
 
 namespace tb {

@@ -1,8 +1,9 @@
-#include "menus/CoinBalance.h"
+#include "state/CoinBalance.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <vector>
 
 #include "platform/services/PlayerPrefs.h"
 #include "platform/services/PreferenceStore.h"
@@ -39,6 +40,24 @@ TEST_F(CoinBalanceTest, SettingAValuePastTheLimitStoresTheLimit) {
     EXPECT_EQ(CoinBalance::Get(), INT_MAX);
     EXPECT_EQ(CoinBalance::Set(41), 41);
     EXPECT_EQ(CoinBalance::Get(), 41);
+}
+
+TEST_F(CoinBalanceTest, ListenersHearEveryChangeInOrderUntilTheyAreRemoved) {
+    std::vector<std::pair<char, int>> heard;
+    const int a = CoinBalance::AddListener([&](int balance) { heard.push_back({'a', balance}); });
+    int b = 0;
+    // One that leaves after its first change, from inside the call.
+    b = CoinBalance::AddListener([&](int balance) {
+        heard.push_back({'b', balance});
+        CoinBalance::RemoveListener(b);
+    });
+    EXPECT_NE(a, b);
+    CoinBalance::Add(5);
+    CoinBalance::Set(int64_t(INT_MAX) + 1);
+    CoinBalance::RemoveListener(a);
+    CoinBalance::Add(-1);
+    EXPECT_EQ(heard, (std::vector<std::pair<char, int>>{{'a', 5}, {'b', 5}, {'a', INT_MAX}}));
+    EXPECT_EQ(CoinBalance::AddListener(nullptr), 0);
 }
 
 }  // namespace

@@ -1,9 +1,14 @@
 #pragma once
 // The player's coin balance, "Coin" in the preference store. Every change
 // reads the stored balance, changes it and writes it back at once, so changes
-// that overlap (coins arriving one by one) add up; then the menu's coin labels
-// are refreshed. The balance never wraps: it stops at the 32-bit limits.
+// that overlap (coins arriving one by one) add up. The balance never wraps: it
+// stops at the 32-bit limits.
+//
+// Whoever shows the balance listens for changes instead of being called by
+// the payers: play, the shop and the auctions change coins without knowing
+// which labels are on screen. Main thread only.
 #include <cstdint>
+#include <functional>
 #include <limits>
 
 namespace tb {
@@ -19,6 +24,13 @@ struct CoinBalance {
     static int Add(int amount);
     // Stores `value`, held within the 32-bit limits, and returns what was stored.
     static int Set(int64_t value);
+
+    // Listeners hear the new balance after every change, in the order they
+    // were added. A listener may add or remove listeners; that counts from the
+    // next change. The number returned removes the listener again.
+    using Listener = std::function<void(int balance)>;
+    static int AddListener(Listener listener);
+    static void RemoveListener(int id);
 };
 
 }  // namespace tb
