@@ -19,8 +19,8 @@ public:
     Ref<GameObject> lockObject;  // the lock overlay; may be unset
     Ref<GameObject> Icon;        // a lock or price icon hidden once unlocked
 
-    // The buying rule: with a balance above the price, takes the price,
-    // stores the purchase flag, hides the lock and answers true. A balance
+    // The buying rule: with a balance above the price, takes the price and
+    // stores the purchase flag in one write, hides the lock and answers true. A balance
     // equal to the price is not enough; then nothing changes. An item known
     // to be unlocked is never charged again.
     bool checkPrize();

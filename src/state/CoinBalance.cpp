@@ -45,6 +45,13 @@ int CoinBalance::Set(int64_t value) {
     return stored;
 }
 
+bool CoinBalance::SetWithFlag(int64_t value, std::string_view flagKey) {
+    const int stored = int(std::clamp<int64_t>(value, kMin, kMax));
+    if (!PlayerPrefs::SetInts({{PrefKeys::kCoin, stored}, {flagKey, 1}})) return false;
+    Tell(stored);
+    return true;
+}
+
 int CoinBalance::AddListener(Listener listener) {
     if (!listener) return 0;
     Listeners& l = TheListeners();

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <string_view>
 
 namespace tb {
 
@@ -24,6 +25,11 @@ struct CoinBalance {
     static int Add(int amount);
     // Stores `value`, held within the 32-bit limits, and returns what was stored.
     static int Set(int64_t value);
+    // A purchase: stores `value` (held within the limits) as the balance and
+    // 1 under `flagKey` in one write of the store, so both last or neither
+    // does. False, with the balance and the flag as they were and no
+    // listener told, when the store cannot keep them.
+    static bool SetWithFlag(int64_t value, std::string_view flagKey);
 
     // Listeners hear the new balance after every change, in the order they
     // were added. A listener may add or remove listeners; that counts from the

@@ -1,10 +1,16 @@
 #include "menus/ShopItemController.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <climits>
 
 #include "MenuTestSupport.h"
+#include "platform/services/PlayerPrefs.h"
+#include "platform/services/SqlitePreferenceStore.h"
+#include "platform/services/TempFolder.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
@@ -138,6 +144,55 @@ TEST_F(ShopItemControllerTest, ABoughtItemIsNeverChargedTwice) {
     item.controller->purchase();
     EXPECT_EQ(prefs.GetInt("Coin"), 700);
     EXPECT_FALSE(menu.earnCoins->activeSelf());
+}
+
+// The store on disk, with the process killed as a second write begins: what
+// a kill between two saves leaves behind.
+class KilledAtTheSecondWrite : public PreferenceStore {
+public:
+    explicit KilledAtTheSecondWrite(PreferenceStore& disk) : disk_(disk) {}
+    using PreferenceStore::GetInt;
+    int GetInt(std::string_view key) override { return disk_.GetInt(key); }
+    bool HasKey(std::string_view key) override { return disk_.HasKey(key); }
+    void SetInt(std::string_view key, int value) override {
+        Writing();
+        disk_.SetInt(key, value);
+    }
+    bool SetInts(std::span<const PreferenceWrite> writes) override {
+        Writing();
+        return disk_.SetInts(writes);
+    }
+
+private:
+    void Writing() {
+        if (++writes_ == 2) ::raise(SIGKILL);
+    }
+    PreferenceStore& disk_;
+    int writes_ = 0;
+};
+
+TEST_F(ShopItemControllerTest, APurchaseCutShortByAKillNeverTakesTheCoinsWithoutTheItem) {
+    testing::TempFolder folder;
+    Item item = MakeItem("PotDots", 150);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        SqlitePreferenceStore disk(folder.Path());
+        disk.SetInt("Coin", 1000);
+        KilledAtTheSecondWrite dying(disk);
+        PlayerPrefs::Use(&dying);
+        item.controller->purchase();
+        ::_exit(item.controller->isUnlocked ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    SqlitePreferenceStore disk(folder.Path());
+    const bool paid = disk.GetInt("Coin") == 850;
+    const bool unlocked = disk.GetInt("KeyPotDots") == 1;
+    EXPECT_EQ(paid, unlocked) << "coins " << disk.GetInt("Coin") << ", flag " << disk.GetInt("KeyPotDots");
+    // One write, so there is no second one to be killed at.
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(unlocked);
 }
 
 }  // namespace

@@ -217,15 +217,59 @@ void SqlitePreferenceStore::SetInt(std::string_view key, int value) {
     }
     if (!db_) return;
 
+    const PreferenceWrite write{key, value};
+    std::string error;
+    if (!Write({&write, 1}, error)) {
+        Log::Error("Preferences: could not store \"" + std::string(key) + "\" in " + path_ + " (" + error +
+                   "); it is kept until the game closes");
+    }
+}
+
+bool SqlitePreferenceStore::SetInts(std::span<const PreferenceWrite> writes) {
+    if (writes.empty()) return true;
+    if (db_) {
+        std::string error;
+        if (!Write(writes, error)) {
+            std::string keys;
+            for (const PreferenceWrite& w : writes) keys += (keys.empty() ? "\"" : ", \"") + std::string(w.key) + "\"";
+            Log::Warning("Preferences: could not store " + keys + " in " + path_ + " (" + error +
+                         "); none of them changed");
+            return false;
+        }
+    }
+    for (const PreferenceWrite& w : writes) {
+        const auto it = values_.find(w.key);
+        if (it != values_.end()) {
+            it->second = w.value;
+        } else {
+            values_.emplace(std::string(w.key), w.value);
+        }
+    }
+    return true;
+}
+
+int SqlitePreferenceStore::Upsert(std::string_view key, int value) {
     sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     sqlite3_bind_int(upsert_, 2, value);
     const int rc = sqlite3_step(upsert_);
-    if (rc != SQLITE_DONE) {
-        Log::Error("Preferences: could not store \"" + std::string(key) + "\" in " + path_ + " (" +
-                   sqlite3_errmsg(db_) + "); it is kept until the game closes");
-    }
     sqlite3_reset(upsert_);
     sqlite3_clear_bindings(upsert_);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+bool SqlitePreferenceStore::Write(std::span<const PreferenceWrite> writes, std::string& error) {
+    // One statement is a transaction of its own; more take an explicit one,
+    // so the log gets all of them in one commit or none.
+    const bool alone = writes.size() == 1;
+    int rc = alone ? SQLITE_OK : Run(db_, "BEGIN IMMEDIATE");
+    for (std::size_t i = 0; rc == SQLITE_OK && i < writes.size(); ++i) rc = Upsert(writes[i].key, writes[i].value);
+    if (rc == SQLITE_OK && !alone) rc = Run(db_, "COMMIT");
+    if (rc == SQLITE_OK) return true;
+    error = sqlite3_errmsg(db_);
+    // Some failures (a full disk among them) end the transaction by
+    // themselves; any other leaves it open for us to undo.
+    if (!sqlite3_get_autocommit(db_)) Run(db_, "ROLLBACK");
+    return false;
 }
 
 }  // namespace tb

@@ -2,7 +2,8 @@
 // The preference store on disk: `prefs.db` in the data folder, SQLite in WAL
 // mode, one row per key. Every value is also kept in memory, so reads never
 // touch the disk; every set is written through before it returns and survives
-// the process being killed right after.
+// the process being killed right after. A write of several keys is one
+// transaction of the database.
 //
 // A damaged file (not a database, a failed integrity check, an unreadable
 // table) is moved aside as prefs.db.damaged-<n>, reported with one error line,
@@ -10,6 +11,7 @@
 // can be opened at all, the store keeps values for this run only and says so
 // on the log. Main thread only.
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -33,9 +35,9 @@ public:
     using PreferenceStore::GetInt;
     int GetInt(std::string_view key) override;
     void SetInt(std::string_view key, int value) override;
+    bool SetInts(std::span<const PreferenceWrite> writes) override;
     bool HasKey(std::string_view key) override;
 
-    // The database file.
     const std::string& Path() const { return path_; }
     // False when the store could not open any file and lasts only this run.
     bool IsPersistent() const { return db_ != nullptr; }
@@ -46,6 +48,10 @@ private:
     enum class OpenResult { Ok, Damaged, Failed };
 
     OpenResult TryOpen(std::string& reason);
+    // Writes every value to the file in one transaction; on failure the
+    // file is as it was and `error` says why.
+    bool Write(std::span<const PreferenceWrite> writes, std::string& error);
+    int Upsert(std::string_view key, int value);
     bool MoveAside();
     void Close();
 

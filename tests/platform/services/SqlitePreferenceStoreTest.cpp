@@ -64,6 +64,10 @@ TEST_F(SqlitePreferenceStoreTest, ValuesComeBackAfterReopeningAndAbsentKeysReadZ
         EXPECT_FALSE(store.HasKey("Coin"));
         store.SetInt("Coin", 1);  // overwritten below
         for (auto [key, value] : values) store.SetInt(key, value);
+        // A key given twice in one write takes its last value.
+        const PreferenceWrite together[] = {{"Indi", 5}, {"CategoiNumber", 2}, {"Indi", 1}};
+        EXPECT_TRUE(store.SetInts(together));
+        EXPECT_EQ(store.GetInt("Indi"), 1);
     }
     LogCapture log;
     SqlitePreferenceStore store(folder.Path());
@@ -71,9 +75,11 @@ TEST_F(SqlitePreferenceStoreTest, ValuesComeBackAfterReopeningAndAbsentKeysReadZ
         EXPECT_TRUE(store.HasKey(key)) << key;
         EXPECT_EQ(store.GetInt(key), value) << key;
     }
+    EXPECT_EQ(store.GetInt("Indi"), 1);
+    EXPECT_EQ(store.GetInt("CategoiNumber"), 2);
     EXPECT_FALSE(store.HasKey("COIN"));
     EXPECT_EQ(store.GetInt("Coin "), 0);
-    EXPECT_EQ(store.GetInt("Indi", 3), 3);
+    EXPECT_EQ(store.GetInt("potindex", 3), 3);
     EXPECT_TRUE(log.Lines().empty());
 }
 
@@ -91,16 +97,19 @@ TEST_F(SqlitePreferenceStoreTest, KeepsOneRowPerKeyInAWalDatabase) {
 // A child process opens the store and sets "Coin" to 1, 2, 3, ... with a flag
 // "Key<i>" after each, reporting every finished pair through a pipe. The parent
 // SIGKILLs it once `killAfter` pairs are reported: either while the child waits
-// (right after a set) or while it keeps writing (in the middle of one).
+// (right after a set) or while it keeps writing (in the middle of one). Pairs
+// set one key at a time may be cut between the two; pairs set together never.
 struct KillCase {
     const char* name;
     bool keepWriting;
+    bool together;
 };
 class SqlitePreferenceStoreKillTest : public SqlitePreferenceStoreTest,
                                       public ::testing::WithParamInterface<KillCase> {};
 
 TEST_P(SqlitePreferenceStoreKillTest, EveryFinishedSetSurvivesKillNine) {
     constexpr int killAfter = 100;
+    const KillCase c = GetParam();
     int pipeFds[2];
     ASSERT_EQ(::pipe(pipeFds), 0);
     const pid_t child = ::fork();
@@ -109,10 +118,16 @@ TEST_P(SqlitePreferenceStoreKillTest, EveryFinishedSetSurvivesKillNine) {
         ::close(pipeFds[0]);
         SqlitePreferenceStore store(folder.Path());
         for (int i = 1;; ++i) {
-            store.SetInt("Coin", i);
-            store.SetInt("Key" + std::to_string(i), 1);
+            const std::string key = "Key" + std::to_string(i);
+            if (c.together) {
+                const PreferenceWrite pair[] = {{"Coin", i}, {key, 1}};
+                if (!store.SetInts(pair)) ::_exit(1);
+            } else {
+                store.SetInt("Coin", i);
+                store.SetInt(key, 1);
+            }
             if (::write(pipeFds[1], &i, sizeof i) != sizeof i) ::_exit(1);
-            if (i >= killAfter && !GetParam().keepWriting) {
+            if (i >= killAfter && !c.keepWriting) {
                 for (;;) ::pause();
             }
         }
@@ -134,17 +149,21 @@ TEST_P(SqlitePreferenceStoreKillTest, EveryFinishedSetSurvivesKillNine) {
     SqlitePreferenceStore store(folder.Path());
     EXPECT_EQ(log.Lines().size(), 0u);
     const int coin = store.GetInt("Coin");
-    if (GetParam().keepWriting) {
+    if (c.keepWriting) {
         EXPECT_GE(coin, killAfter);
     } else {
         EXPECT_EQ(coin, killAfter);
     }
-    for (int i = 1; i < coin; ++i) ASSERT_TRUE(store.HasKey("Key" + std::to_string(i))) << i;
+    const int lastWhole = c.together ? coin : coin - 1;
+    for (int i = 1; i <= lastWhole; ++i) ASSERT_TRUE(store.HasKey("Key" + std::to_string(i))) << i;
     EXPECT_FALSE(store.HasKey("Key" + std::to_string(coin + 1)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, SqlitePreferenceStoreKillTest,
-                         ::testing::Values(KillCase{"RightAfterASet", false}, KillCase{"WhileWriting", true}),
+                         ::testing::Values(KillCase{"RightAfterASet", false, false},
+                                           KillCase{"WhileWriting", true, false},
+                                           KillCase{"RightAfterAPairSetTogether", false, true},
+                                           KillCase{"WhileWritingPairsTogether", true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Ways a prefs.db can be damaged on disk.
