@@ -5,8 +5,13 @@
 #include <climits>
 #include <vector>
 
+#include "platform/core/Log.h"
+
+#include "platform/services/FullDisk.h"
 #include "platform/services/PlayerPrefs.h"
 #include "platform/services/PreferenceStore.h"
+#include "platform/services/SqlitePreferenceStore.h"
+#include "platform/services/TempFolder.h"
 
 namespace tb {
 namespace {
@@ -40,6 +45,30 @@ TEST_F(CoinBalanceTest, SettingAValuePastTheLimitStoresTheLimit) {
     EXPECT_EQ(CoinBalance::Get(), INT_MAX);
     EXPECT_EQ(CoinBalance::Set(41), 41);
     EXPECT_EQ(CoinBalance::Get(), 41);
+}
+
+TEST_F(CoinBalanceTest, APurchaseStoresTheBalanceAndTheFlagOrNeither) {
+    std::vector<int> heard;
+    const int id = CoinBalance::AddListener([&](int balance) { heard.push_back(balance); });
+    prefs.SetInt("Coin", 40);
+    EXPECT_TRUE(CoinBalance::SetWithFlag(int64_t(INT_MIN) - 5, "KeyBall"));
+    EXPECT_EQ(prefs.GetInt("Coin"), INT_MIN);
+    EXPECT_EQ(prefs.GetInt("KeyBall"), 1);
+
+    testing::TempFolder folder;
+    testing::FullDisk disk;
+    SqlitePreferenceStore store(folder.Path());
+    store.SetInt("Coin", 40);
+    PlayerPrefs::Use(&store);
+    disk.SetFull(true);
+    LogCapture log;
+    EXPECT_FALSE(CoinBalance::SetWithFlag(10, "KeyCube"));
+    EXPECT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(CoinBalance::Get(), 40);
+    EXPECT_FALSE(store.HasKey("KeyCube"));
+    EXPECT_EQ(heard, std::vector<int>{INT_MIN});
+    PlayerPrefs::Use(&prefs);
+    CoinBalance::RemoveListener(id);
 }
 
 TEST_F(CoinBalanceTest, ListenersHearEveryChangeInOrderUntilTheyAreRemoved) {

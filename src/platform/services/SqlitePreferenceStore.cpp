@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <vector>
 
 #include "platform/core/Log.h"
 
@@ -89,7 +90,14 @@ SqlitePreferenceStore::SqlitePreferenceStore(const std::string& folder) : path_(
                "); " + kLastsOneRun);
 }
 
-SqlitePreferenceStore::~SqlitePreferenceStore() { Close(); }
+SqlitePreferenceStore::~SqlitePreferenceStore() {
+    // The last chance for values a failed write left in memory.
+    std::string error;
+    if (db_ && !unsaved_.empty() && !Write({}, error)) {
+        Log::Error("Preferences: closing " + path_ + " with values it could not store (" + error + ")");
+    }
+    Close();
+}
 
 SqlitePreferenceStore::OpenResult SqlitePreferenceStore::TryOpen(std::string& reason) {
     int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -208,18 +216,23 @@ int SqlitePreferenceStore::GetInt(std::string_view key) {
 
 bool SqlitePreferenceStore::HasKey(std::string_view key) { return values_.find(key) != values_.end(); }
 
-void SqlitePreferenceStore::SetInt(std::string_view key, int value) {
+void SqlitePreferenceStore::Remember(std::string_view key, int value) {
     const auto it = values_.find(key);
     if (it != values_.end()) {
         it->second = value;
     } else {
         values_.emplace(std::string(key), value);
     }
+}
+
+void SqlitePreferenceStore::SetInt(std::string_view key, int value) {
+    Remember(key, value);
     if (!db_) return;
 
     const PreferenceWrite write{key, value};
     std::string error;
     if (!Write({&write, 1}, error)) {
+        unsaved_.emplace(key);
         Log::Error("Preferences: could not store \"" + std::string(key) + "\" in " + path_ + " (" + error +
                    "); it is kept until the game closes");
     }
@@ -227,24 +240,14 @@ void SqlitePreferenceStore::SetInt(std::string_view key, int value) {
 
 bool SqlitePreferenceStore::SetInts(std::span<const PreferenceWrite> writes) {
     if (writes.empty()) return true;
-    if (db_) {
-        std::string error;
-        if (!Write(writes, error)) {
-            std::string keys;
-            for (const PreferenceWrite& w : writes) keys += (keys.empty() ? "\"" : ", \"") + std::string(w.key) + "\"";
-            Log::Warning("Preferences: could not store " + keys + " in " + path_ + " (" + error +
-                         "); none of them changed");
-            return false;
-        }
+    std::string error = "no file is open";
+    if (!db_ || !Write(writes, error)) {
+        std::string keys;
+        for (const PreferenceWrite& w : writes) keys += (keys.empty() ? "\"" : ", \"") + std::string(w.key) + "\"";
+        Log::Warning("Preferences: could not store " + keys + " in " + path_ + " (" + error + "); none of them changed");
+        return false;
     }
-    for (const PreferenceWrite& w : writes) {
-        const auto it = values_.find(w.key);
-        if (it != values_.end()) {
-            it->second = w.value;
-        } else {
-            values_.emplace(std::string(w.key), w.value);
-        }
-    }
+    for (const PreferenceWrite& w : writes) Remember(w.key, w.value);
     return true;
 }
 
@@ -258,13 +261,28 @@ int SqlitePreferenceStore::Upsert(std::string_view key, int value) {
 }
 
 bool SqlitePreferenceStore::Write(std::span<const PreferenceWrite> writes, std::string& error) {
+    // Values a failed write left in memory go first, so the new ones win.
+    std::vector<PreferenceWrite> withUnsaved;
+    if (!unsaved_.empty()) {
+        for (const std::string& key : unsaved_) withUnsaved.push_back({key, values_.find(key)->second});
+        withUnsaved.insert(withUnsaved.end(), writes.begin(), writes.end());
+        writes = withUnsaved;
+    }
+    if (writes.empty()) return true;
+
     // One statement is a transaction of its own; more take an explicit one,
     // so the log gets all of them in one commit or none.
     const bool alone = writes.size() == 1;
     int rc = alone ? SQLITE_OK : Run(db_, "BEGIN IMMEDIATE");
     for (std::size_t i = 0; rc == SQLITE_OK && i < writes.size(); ++i) rc = Upsert(writes[i].key, writes[i].value);
     if (rc == SQLITE_OK && !alone) rc = Run(db_, "COMMIT");
-    if (rc == SQLITE_OK) return true;
+    if (rc == SQLITE_OK) {
+        if (!unsaved_.empty()) {
+            Log::Info("Preferences: stored the values kept since a failed write in " + path_);
+            unsaved_.clear();
+        }
+        return true;
+    }
     error = sqlite3_errmsg(db_);
     // Some failures (a full disk among them) end the transaction by
     // themselves; any other leaves it open for us to undo.

@@ -5,12 +5,19 @@
 // the process being killed right after. A write of several keys is one
 // transaction of the database.
 //
+// When the disk refuses a write (full, failing), a single set is kept in
+// memory for this run, reported, and written again with the next write that
+// reaches the file (or when the store closes); a write of several keys is
+// refused whole, changing nothing, so a purchase is never shown as made
+// when it is not saved.
+//
 // A damaged file (not a database, a failed integrity check, an unreadable
 // table) is moved aside as prefs.db.damaged-<n>, reported with one error line,
 // and replaced by a fresh empty store, so the game always starts. When no file
 // can be opened at all, the store keeps values for this run only and says so
 // on the log. Main thread only.
 #include <map>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -43,15 +50,19 @@ public:
     bool IsPersistent() const { return db_ != nullptr; }
     // Where a damaged file was moved when this store opened; empty if none.
     const std::string& MovedAsidePath() const { return movedAside_; }
+    // Whether values set this run are waiting in memory for a write that
+    // reaches the file.
+    bool HasUnsavedValues() const { return !unsaved_.empty(); }
 
 private:
     enum class OpenResult { Ok, Damaged, Failed };
 
     OpenResult TryOpen(std::string& reason);
-    // Writes every value to the file in one transaction; on failure the
-    // file is as it was and `error` says why.
+    // Writes every value, and every value still unsaved, to the file in one
+    // transaction; on failure the file is as it was and `error` says why.
     bool Write(std::span<const PreferenceWrite> writes, std::string& error);
     int Upsert(std::string_view key, int value);
+    void Remember(std::string_view key, int value);
     bool MoveAside();
     void Close();
 
@@ -60,6 +71,7 @@ private:
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     std::map<std::string, int, std::less<>> values_;
+    std::set<std::string, std::less<>> unsaved_;  // keys whose value in memory is not in the file
 };
 
 }  // namespace tb

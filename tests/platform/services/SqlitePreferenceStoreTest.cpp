@@ -9,14 +9,17 @@
 #include <climits>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/core/Log.h"
+#include "platform/services/FullDisk.h"
 #include "platform/services/TempFolder.h"
 
 namespace tb {
 namespace {
 
+using tb::testing::FullDisk;
 using tb::testing::ReadFile;
 using tb::testing::TempFolder;
 using tb::testing::WriteFile;
@@ -309,8 +312,102 @@ TEST_F(SqlitePreferenceStoreTest, WithoutAnyFileTheStoreStillWorksForThisRun) {
     EXPECT_TRUE(log.Lines()[0].text.ends_with("; preferences last only until the game closes"));
     store.SetInt("Coin", 3);
     EXPECT_EQ(store.GetInt("Coin"), 3);
+    // Nothing it holds lasts, so a write that must last is refused.
+    const PreferenceWrite purchase[] = {{"Coin", 1}, {"KeyPotDots", 1}};
+    EXPECT_FALSE(store.SetInts(purchase));
+    EXPECT_EQ(store.GetInt("Coin"), 3);
+    EXPECT_FALSE(store.HasKey("KeyPotDots"));
     EXPECT_EQ(ReadFile(folder / "blocked"), "x");
 }
+
+TEST_F(SqlitePreferenceStoreTest, OnAFullDiskAWriteOfSeveralKeysIsRefusedWhole) {
+    FullDisk disk;
+    SqlitePreferenceStore store(folder.Path());
+    store.SetInt("Coin", 500);
+    disk.SetFull(true);
+    LogCapture log;
+    const PreferenceWrite purchase[] = {{"Coin", 350}, {"KeyPotDots", 1}};
+    EXPECT_FALSE(store.SetInts(purchase));
+    EXPECT_GT(disk.RefusedWrites(), 0);
+    EXPECT_EQ(store.GetInt("Coin"), 500);
+    EXPECT_FALSE(store.HasKey("KeyPotDots"));
+    EXPECT_FALSE(store.HasUnsavedValues());
+    EXPECT_EQ(QueryText(DbPath(), "SELECT value FROM prefs WHERE key = 'Coin'"), "500");
+    EXPECT_EQ(QueryText(DbPath(), "SELECT count(*) FROM prefs WHERE key = 'KeyPotDots'"), "0");
+    EXPECT_EQ(log.Count(LogLevel::Warning, "Preferences: could not store \"Coin\", \"KeyPotDots\" in " + DbPath() +
+                                               " (database or disk is full); none of them changed"),
+              1);
+    EXPECT_EQ(log.Lines().size(), 1u);
+
+    disk.SetFull(false);
+    EXPECT_TRUE(store.SetInts(purchase));
+    EXPECT_EQ(QueryText(DbPath(), "SELECT value FROM prefs WHERE key = 'Coin'"), "350");
+    EXPECT_EQ(QueryText(DbPath(), "SELECT value FROM prefs WHERE key = 'KeyPotDots'"), "1");
+}
+
+// Values set while the disk is full stay for the run and reach the file with
+// the next write that can be made, whichever it is.
+struct RetryCase {
+    const char* name;
+    std::function<void(SqlitePreferenceStore&)> nextWrite;
+    bool logsRetry;
+};
+class SqlitePreferenceStoreRetryTest : public SqlitePreferenceStoreTest,
+                                       public ::testing::WithParamInterface<RetryCase> {};
+
+TEST_P(SqlitePreferenceStoreRetryTest, ValuesSetOnAFullDiskAreStoredByTheNextWrite) {
+    FullDisk disk;
+    {
+        std::optional<LogCapture> log;
+        SqlitePreferenceStore store(folder.Path());
+        store.SetInt("Coin", 10);
+        disk.SetFull(true);
+        log.emplace();
+        store.SetInt("Coin", 13);
+        store.SetInt("Indi", 1);
+        store.SetInt("Coin", 16);
+        EXPECT_EQ(store.GetInt("Coin"), 16);
+        EXPECT_EQ(store.GetInt("Indi"), 1);
+        EXPECT_TRUE(store.HasUnsavedValues());
+        EXPECT_EQ(log->Count(LogLevel::Error, "Preferences: could not store \"Coin\" in " + DbPath() +
+                                                  " (database or disk is full); it is kept until the game closes"),
+                  2);
+        EXPECT_EQ(log->Lines().size(), 3u);
+        EXPECT_EQ(QueryText(DbPath(), "SELECT value FROM prefs WHERE key = 'Coin'"), "10");
+
+        // Still full: a refused write of several keys keeps them waiting.
+        const PreferenceWrite pair[] = {{"bgindex", 1}, {"potindex", 1}};
+        EXPECT_FALSE(store.SetInts(pair));
+        EXPECT_TRUE(store.HasUnsavedValues());
+
+        disk.SetFull(false);
+        log.emplace();
+        GetParam().nextWrite(store);
+        if (GetParam().logsRetry) {
+            EXPECT_FALSE(store.HasUnsavedValues());
+            EXPECT_EQ(log->Count(LogLevel::Info, "Preferences: stored the values kept since a failed write in " + DbPath()),
+                      1);
+            EXPECT_EQ(log->Lines().size(), 1u);
+        }
+    }
+    LogCapture log;
+    SqlitePreferenceStore store(folder.Path());
+    EXPECT_EQ(store.GetInt("Coin"), 16);
+    EXPECT_EQ(store.GetInt("Indi"), 1);
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writes, SqlitePreferenceStoreRetryTest,
+    ::testing::Values(RetryCase{"ASet", [](SqlitePreferenceStore& s) { s.SetInt("CategoiNumber", 2); }, true},
+                      RetryCase{"AWriteOfSeveral",
+                                [](SqlitePreferenceStore& s) {
+                                    const PreferenceWrite pair[] = {{"CategoiNumber", 2}, {"potindex", 3}};
+                                    EXPECT_TRUE(s.SetInts(pair));
+                                },
+                                true},
+                      RetryCase{"ClosingTheStore", [](SqlitePreferenceStore&) {}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SqlitePreferenceStoreTest, CreatesAMissingDataFolder) {
     const std::string nested = folder / "a/b/toybrew";
