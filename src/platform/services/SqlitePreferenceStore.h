@@ -12,10 +12,12 @@
 // when it is not saved.
 //
 // A damaged file (not a database, a failed integrity check, an unreadable
-// table) is moved aside as prefs.db.damaged-<n>, reported with one error line,
-// and replaced by a fresh empty store, so the game always starts. When no file
-// can be opened at all, the store keeps values for this run only and says so
-// on the log. Main thread only.
+// table, another program's database) is moved aside as prefs.db.damaged-<n>
+// byte for byte as it was found, reported with one error line, and replaced
+// by a fresh empty store, so the game always starts. A file the game may read
+// but not write (a read-only folder) is opened to read: its values show, and
+// changes last this run. When no file can be opened at all, the store keeps
+// values for this run only and says so on the log. Main thread only.
 #include <map>
 #include <set>
 #include <span>
@@ -48,6 +50,9 @@ public:
     const std::string& Path() const { return path_; }
     // False when the store could not open any file and lasts only this run.
     bool IsPersistent() const { return db_ != nullptr; }
+    // True when the file could only be opened for reading (a folder or file
+    // the game may not write): what it holds is shown, changes last this run.
+    bool IsReadOnly() const { return readOnly_; }
     // Where a damaged file was moved when this store opened; empty if none.
     const std::string& MovedAsidePath() const { return movedAside_; }
     // Whether values set this run are waiting in memory for a write that
@@ -57,7 +62,13 @@ public:
 private:
     enum class OpenResult { Ok, Damaged, Failed };
 
+    bool Connect(const std::string& name, int flags, std::string& reason);
+    // Opens the file to read and write, creating it when missing.
     OpenResult TryOpen(std::string& reason);
+    // Opens an existing file only to read it.
+    OpenResult TryOpenReadOnly(std::string& reason);
+    // Checks the file and reads every value, changing nothing on disk.
+    OpenResult Load(std::string& reason);
     // Writes every value, and every value still unsaved, to the file in one
     // transaction; on failure the file is as it was and `error` says why.
     bool Write(std::span<const PreferenceWrite> writes, std::string& error);
@@ -72,6 +83,7 @@ private:
     sqlite3_stmt* upsert_ = nullptr;
     std::map<std::string, int, std::less<>> values_;
     std::set<std::string, std::less<>> unsaved_;  // keys whose value in memory is not in the file
+    bool readOnly_ = false;
 };
 
 }  // namespace tb

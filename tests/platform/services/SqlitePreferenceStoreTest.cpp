@@ -1,8 +1,10 @@
 #include "platform/services/SqlitePreferenceStore.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/services/FullDisk.h"
+#include "platform/services/ObeyFilePermissions.h"
 #include "platform/services/TempFolder.h"
 
 namespace tb {
@@ -194,6 +197,7 @@ TEST_P(SqlitePreferenceStoreDamageTest, IsMovedAsideAndTheStoreStartsEmpty) {
         const std::string aside = DbPath() + ".damaged-1";
         EXPECT_EQ(store.MovedAsidePath(), aside);
         EXPECT_TRUE(ReadFile(aside) == damagedBytes) << "the damaged file was changed";
+        EXPECT_FALSE(std::filesystem::exists(aside + "-wal")) << "the damaged file was given a log";
         EXPECT_FALSE(store.HasKey("Coin"));
         EXPECT_FALSE(store.HasKey("Key" + std::string(40, 'x') + "1"));
 
@@ -250,6 +254,22 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"UnreadableTable",
                    [](const std::string&, const std::string& db) {
                        Sql(db, "CREATE TABLE prefs (name TEXT, amount INTEGER); INSERT INTO prefs VALUES ('Coin', 5);");
+                   }},
+        // Files of another shape, in the rollback-journal mode SQLite starts
+        // in: opening them as ours would switch them to WAL first.
+        DamageCase{"ATableWithoutItsKey",
+                   [](const std::string&, const std::string& db) {
+                       Sql(db, "CREATE TABLE prefs (key TEXT, value INTEGER); INSERT INTO prefs VALUES ('Coin', 5);");
+                   }},
+        DamageCase{"ATableWithAnotherColumn",
+                   [](const std::string&, const std::string& db) {
+                       Sql(db,
+                           "CREATE TABLE prefs (key TEXT PRIMARY KEY, value INTEGER, note TEXT NOT NULL);"
+                           "INSERT INTO prefs VALUES ('Coin', 5, 'x');");
+                   }},
+        DamageCase{"AnotherProgramsDatabase",
+                   [](const std::string&, const std::string& db) {
+                       Sql(db, "CREATE TABLE settings (name TEXT, value TEXT); INSERT INTO settings VALUES ('a', 'b');");
                    }}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -408,6 +428,87 @@ INSTANTIATE_TEST_SUITE_P(
                                 true},
                       RetryCase{"ClosingTheStore", [](SqlitePreferenceStore&) {}, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A prefs.db the game may read but not write: what it holds is shown, and
+// changes last only for the run.
+struct ReadOnlyCase {
+    const char* name;
+    bool killedRun;  // the last run was killed: its log and index files are still there
+    bool lockFolder;
+    bool lockFile;
+};
+class SqlitePreferenceStoreReadOnlyTest : public SqlitePreferenceStoreTest,
+                                          public ::testing::WithParamInterface<ReadOnlyCase> {};
+
+TEST_P(SqlitePreferenceStoreReadOnlyTest, ShowsWhatIsStoredAndSaysOnceThatChangesAreNotKept) {
+    const ReadOnlyCase c = GetParam();
+    {
+        SqlitePreferenceStore store(folder.Path());
+        store.SetInt("Coin", 700);
+        store.SetInt("KeyPotDots", 1);
+    }
+    if (c.killedRun) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            SqlitePreferenceStore store(folder.Path());
+            store.SetInt("Coin", 1234);
+            ::raise(SIGKILL);
+        }
+        ::waitpid(child, nullptr, 0);
+        ASSERT_FALSE(ReadFile(DbPath() + "-wal").empty());
+    }
+    const std::string bytes = ReadFile(DbPath());
+    const int coins = c.killedRun ? 1234 : 700;
+    if (c.lockFile) ::chmod(DbPath().c_str(), 0444);
+    if (c.lockFolder) ::chmod(folder.Path().c_str(), 0555);
+    {
+        testing::ObeyFilePermissions obey;
+        const int probe = c.lockFolder ? ::open((folder / "probe").c_str(), O_WRONLY | O_CREAT, 0644) : -1;
+        const int probeFile = c.lockFile ? ::open(DbPath().c_str(), O_WRONLY) : -1;
+        if (probe >= 0 || probeFile >= 0) {
+            if (probe >= 0) ::close(probe);
+            if (probeFile >= 0) ::close(probeFile);
+            ::unlink((folder / "probe").c_str());
+            ::chmod(folder.Path().c_str(), 0755);
+            GTEST_SKIP() << "file permissions are not enforced here";
+        }
+
+        LogCapture log;
+        SqlitePreferenceStore store(folder.Path());
+        EXPECT_TRUE(store.IsReadOnly());
+        EXPECT_EQ(store.GetInt("Coin"), coins);
+        EXPECT_EQ(store.GetInt("KeyPotDots"), 1);
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_EQ(log.Lines()[0].level, LogLevel::Warning);
+        EXPECT_TRUE(log.Lines()[0].text.starts_with("Preferences: " + DbPath() + " can only be read ("))
+            << log.Lines()[0].text;
+        EXPECT_TRUE(log.Lines()[0].text.ends_with("); changes will not be kept")) << log.Lines()[0].text;
+
+        // Earnings show for the run without a line each; a purchase is refused.
+        store.SetInt("Coin", coins + 3);
+        EXPECT_EQ(store.GetInt("Coin"), coins + 3);
+        EXPECT_EQ(log.Lines().size(), 1u);
+        const PreferenceWrite purchase[] = {{"Coin", 1}, {"KeyPotStars", 1}};
+        EXPECT_FALSE(store.SetInts(purchase));
+        EXPECT_FALSE(store.HasKey("KeyPotStars"));
+        EXPECT_EQ(log.Count(LogLevel::Warning, "Preferences: could not store \"Coin\", \"KeyPotStars\" in " +
+                                                   DbPath() + " (the file can only be read); none of them changed"),
+                  1);
+    }
+    ::chmod(folder.Path().c_str(), 0755);
+    ::chmod(DbPath().c_str(), 0644);
+    EXPECT_TRUE(ReadFile(DbPath()) == bytes) << "the store wrote to a file it may not write";
+    SqlitePreferenceStore store(folder.Path());
+    EXPECT_EQ(store.GetInt("Coin"), coins);
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, SqlitePreferenceStoreReadOnlyTest,
+                         ::testing::Values(ReadOnlyCase{"AFolderThatCannotBeWritten", false, true, true},
+                                           ReadOnlyCase{"AFolderLeftByAKilledRun", true, true, true},
+                                           ReadOnlyCase{"AWriteProtectedFileInAFolderThatCanBeWritten", false, false, true},
+                                           ReadOnlyCase{"AWritableFileInAFolderThatCannotBeWritten", false, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SqlitePreferenceStoreTest, CreatesAMissingDataFolder) {
     const std::string nested = folder / "a/b/toybrew";
