@@ -93,7 +93,8 @@ public:
     void NovideoPopUp();
     void UIEnable();
     void UIDisable();
-    // Every coin label shows the stored balance. Runs on every change of the
+    // Every coin label shows the stored balance, on one line: a balance too
+    // wide for its label is drawn smaller. Runs on every change of the
     // balance while this controller is the menu's.
     void UpdateText();
 
@@ -105,7 +106,8 @@ private:
     void ShowPot(int i);
     static void ShowMark(Ref<GameObject>& mark, const std::vector<Ref<GameObject>>& buttons, int i);
 
-    int coinListener_ = 0;  // on the coin balance, 0 for none
+    int coinListener_ = 0;             // on the coin balance, 0 for none
+    std::vector<float> coinTextSizes_;  // each coin label's own font size
 };
 
 }  // namespace tb
