@@ -150,13 +150,13 @@ bool SqlitePreferenceStore::Connect(const std::string& name, int flags, std::str
 
 SqlitePreferenceStore::OpenResult SqlitePreferenceStore::TryOpen(std::string& reason) {
     if (!Connect(path_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, reason)) return OpenResult::Failed;
-    const OpenResult read = Load(reason);
-    if (read != OpenResult::Ok) return read;
     // SQLite opens a write-protected file for reading without a word.
     if (sqlite3_db_readonly(db_, "main") == 1) {
         reason = "the file is write-protected";
         return OpenResult::Failed;
     }
+    const OpenResult read = Load(reason);
+    if (read != OpenResult::Ok) return read;
 
     const auto fail = [&](int code) {
         reason = sqlite3_errmsg(db_);
