@@ -12,7 +12,8 @@ public:
     // unlocked or bought shows as unlocked and stops listening.
     void OnEnable() override;
     void OnDestroy() override;
-    // Buys it, or opens the earn-coins panel when the coins are not enough.
+    // Buys it, or opens the earn-coins panel when the coins are not enough
+    // or the purchase cannot be saved.
     // Does nothing once the item is unlocked.
     void purchase();
 

@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
-#include "menus/CoinBalance.h"
 #include "menus/MenuParts.h"
 #include "menus/UiManager.h"
 #include "platform/services/PlayerPrefs.h"
+#include "state/CoinBalance.h"
 #include "state/PrefKeys.h"
 
 namespace tb {
@@ -19,8 +19,11 @@ bool LockableItem::checkPrize() {
     // Worked out in 64 bits, so no balance and price can wrap the difference.
     const int64_t left = int64_t(CoinBalance::Get()) - price;
     if (left <= 0) return false;
-    CoinBalance::Set(left);
-    ChangeItemState(true);
+    // The coins and the flag are one write: a purchase cut short by a kill
+    // never takes the coins and leaves the item locked.
+    if (!CoinBalance::SetWithFlag(left, PurchaseKey())) return false;
+    isUnlocked = true;
+    MenuParts::SetActive(lockObject, false);
     return true;
 }
 

@@ -19,9 +19,11 @@ public:
     Ref<GameObject> lockObject;  // the lock overlay; may be unset
     Ref<GameObject> Icon;        // a lock or price icon hidden once unlocked
 
-    // The buying rule: with a balance above the price, takes the price,
-    // stores the purchase flag, hides the lock and answers true. A balance
-    // equal to the price is not enough; then nothing changes. An item known
+    // The buying rule: with a balance above the price, takes the price and
+    // stores the purchase flag in one write, hides the lock and answers true. A balance
+    // equal to the price is not enough; then nothing changes. Nor does it
+    // when the store cannot keep the purchase (a full disk): a purchase the
+    // next launch would not know of is never shown as made. An item known
     // to be unlocked is never charged again.
     bool checkPrize();
     // With true: stores the purchase flag and hides the lock overlay.

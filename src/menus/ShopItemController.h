@@ -14,7 +14,8 @@ public:
     // item on offer, the buy button shows its price, and the menu's pot and
     // environment marks hide.
     void BtnClick();
-    // Buys it, or opens the earn-coins panel when the coins are not enough.
+    // Buys it, or opens the earn-coins panel when the coins are not enough
+    // or the purchase cannot be saved.
     void purchase();
 };
 

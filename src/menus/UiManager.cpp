@@ -1,5 +1,6 @@
 #include "menus/UiManager.h"
 
+#include <algorithm>
 #include <string>
 
 #include "analytics/FirebaseAnalyticsManager.h"
@@ -19,7 +20,9 @@
 #include "platform/render/Texture.h"
 #include "platform/services/PlayerPrefs.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "state/CoinBalance.h"
 #include "state/PrefKeys.h"
 #include "state/SceneList.h"
 
@@ -32,6 +35,26 @@ constexpr float kPlayTween = 0.5f;
 
 void PlayClip(ClipRef SoundManagerPernix_9::*slot) {
     if (auto* sound = SoundManagerPernix_9::instance.Get()) sound->PlaySingle(sound->*slot);
+}
+
+// Puts `text` on the label on one line within its width: a text too wide at
+// the label's own size (a balance of millions in a pill made for hundreds) is
+// drawn smaller instead of breaking over lines out of its pill.
+void ShowOnOneLine(Text& label, const std::string& text, float size) {
+    label.text = text;
+    label.fontSize = size;
+    const RectTransform* rt = label.rectTransform();
+    if (!rt) return;
+    const float width = rt->rect().width;
+    const bool wrap = label.wrap;
+    label.wrap = false;
+    // Glyphs grow about in step with the size; a few rounds settle hinting.
+    for (int round = 0; round < 4; ++round) {
+        const float needed = label.PreferredSize().x;
+        if (needed <= width || needed <= 0) break;
+        label.fontSize *= std::max(0.25f, width / needed * 0.98f);
+    }
+    label.wrap = wrap;
 }
 
 // Tweens the x and y scale together and hands back the y tween.
@@ -54,6 +77,10 @@ void UiManager::Awake() {
     DontDestroyOnLoad(gameObject());
     MenuLayer::current = gameObject();
     MenuLayer::homeButton = homebtn;
+    Ref<UiManager> self = this;
+    coinListener_ = CoinBalance::AddListener([self](int) {
+        if (self) self->UpdateText();
+    });
 }
 
 void UiManager::Start() {
@@ -74,6 +101,8 @@ void UiManager::Start() {
 }
 
 void UiManager::OnDestroy() {
+    CoinBalance::RemoveListener(coinListener_);
+    coinListener_ = 0;
     if (MenuLayer::current.Get() == &gameObject()) {
         MenuLayer::current.Reset();
         MenuLayer::homeButton.Reset();
@@ -246,9 +275,13 @@ void UiManager::UIDisable() { isUi = false; }
 
 void UiManager::UpdateText() {
     const std::string coins = std::to_string(PlayerPrefs::GetInt(PrefKeys::kCoin));
-    for (const Ref<GameObject>& label : CoinTxt)
-        if (GameObject* o = label.Get())
-            if (Text* text = o->GetComponentInChildren<Text>(true)) text->text = coins;
+    for (std::size_t i = 0; i < CoinTxt.size(); ++i) {
+        GameObject* o = CoinTxt[i].Get();
+        Text* text = o ? o->GetComponentInChildren<Text>(true) : nullptr;
+        // The size the scene gave the label, taken before any balance shrank it.
+        if (coinTextSizes_.size() <= i) coinTextSizes_.push_back(text ? text->fontSize : 0.f);
+        if (text) ShowOnOneLine(*text, coins, coinTextSizes_[i]);
+    }
 }
 
 GameObject* UiManager::PressedButton() {

@@ -93,7 +93,9 @@ public:
     void NovideoPopUp();
     void UIEnable();
     void UIDisable();
-    // Every coin label shows the stored balance.
+    // Every coin label shows the stored balance, on one line: a balance too
+    // wide for its label is drawn smaller. Runs on every change of the
+    // balance while this controller is the menu's.
     void UpdateText();
 
     // The interface object the latest press landed on, or null.
@@ -103,6 +105,9 @@ private:
     void ShowEnvironment(int i);
     void ShowPot(int i);
     static void ShowMark(Ref<GameObject>& mark, const std::vector<Ref<GameObject>>& buttons, int i);
+
+    int coinListener_ = 0;             // on the coin balance, 0 for none
+    std::vector<float> coinTextSizes_;  // each coin label's own font size
 };
 
 }  // namespace tb

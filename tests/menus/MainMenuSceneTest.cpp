@@ -14,11 +14,14 @@
 #include "menus/UiManager.h"
 #include "platform/core/Input.h"
 #include "platform/core/Screen.h"
+#include "platform/render/Overlay2D.h"
 #include "platform/services/LinkOpener.h"
 #include "platform/services/PlayerPrefs.h"
 #include "platform/services/TempFolder.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "scenes/GameScenes.h"
 #include "state/GameManager.h"
@@ -96,6 +99,63 @@ TEST_F(MainMenuSceneTest, TheMenuHasAButtonForEveryPotAndEnvironmentAndShowsOneE
     EXPECT_EQ(looks.size(), ui->potTextures.size());
     EXPECT_EQ(SoundManagerPernix_9::instance->efxBackgrondSource->clip(), SoundManagerPernix_9::instance->BG1);
 }
+
+// The coin counters, drawn with the largest balance there is on the phone
+// screens the game runs on: each shows every digit on one line inside its pill.
+struct ScreenCase {
+    int width, height;
+};
+class CoinCounterTest : public MainMenuSceneTest, public ::testing::WithParamInterface<ScreenCase> {};
+
+TEST_P(CoinCounterTest, TheLargestBalanceStaysOnOneLineInsideItsPill) {
+    Screen::SetSize(GetParam().width, GetParam().height);
+    prefs.SetInt("Coin", 2147483647);
+    OpenMenu();
+    ASSERT_EQ(ui->CoinTxt.size(), 2u);  // the menu's counter and the shop's, in its closed panel
+    for (Transform* t = &ui->CoinTxt[1]->transform(); t; t = t->parent()) t->gameObject().SetActive(true);
+
+    // Each label's glyphs are told apart by a colour of their own.
+    std::vector<Text*> labels;
+    for (std::size_t i = 0; i < ui->CoinTxt.size(); ++i) {
+        Text* label = ui->CoinTxt[i]->GetComponentInChildren<Text>(true);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text, "2147483647");
+        label->color = Color32(1, 2, uint8_t(3 + i)).ToColor();
+        labels.push_back(label);
+    }
+    Frames(1);
+    Overlay2D overlay;
+    EventSystem::current()->Draw(overlay);
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        const Color32 mark(1, 2, uint8_t(3 + i));
+        Vec2 low(1e9f), high(-1e9f);
+        int corners = 0;
+        for (const Overlay2D::Vertex& v : overlay.vertices()) {
+            if (!(v.color == mark)) continue;
+            low = glm::min(low, v.position);
+            high = glm::max(high, v.position);
+            ++corners;
+        }
+        const std::string name = labels[i]->gameObject().name;
+        EXPECT_EQ(corners, 10 * 6) << name << ": every digit is drawn";
+        const RectTransform* pill = RectTransform::Of(labels[i]->transform().parent()->gameObject());
+        ASSERT_NE(pill, nullptr);
+        const Rect box = pill->ScreenRect();
+        EXPECT_GE(low.x, box.x) << name;
+        EXPECT_LE(high.x, box.xMax()) << name;
+        EXPECT_GE(low.y, box.y) << name;
+        EXPECT_LE(high.y, box.yMax()) << name;
+        // Digits of one line stand within one font size of each other.
+        const float pixelsPerUnit = pill->rootCanvas()->scaleFactor();
+        EXPECT_LT(high.y - low.y, labels[i]->fontSize * pixelsPerUnit * 1.2f) << name << " breaks over lines";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, CoinCounterTest,
+                         ::testing::Values(ScreenCase{1080, 1920}, ScreenCase{540, 1170}, ScreenCase{360, 780}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
 
 TEST_F(MainMenuSceneTest, TheShopHasTwoTabsOfLockableItemsPricedFrom50To500) {
     OpenMenu();

@@ -1,12 +1,21 @@
 #include "menus/ShopItemController.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <climits>
 
 #include "MenuTestSupport.h"
+#include "platform/core/Log.h"
+#include "platform/services/FullDisk.h"
+#include "platform/services/PlayerPrefs.h"
+#include "platform/services/SqlitePreferenceStore.h"
+#include "platform/services/TempFolder.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "state/CoinBalance.h"
 
 namespace tb {
 namespace {
@@ -138,6 +147,97 @@ TEST_F(ShopItemControllerTest, ABoughtItemIsNeverChargedTwice) {
     item.controller->purchase();
     EXPECT_EQ(prefs.GetInt("Coin"), 700);
     EXPECT_FALSE(menu.earnCoins->activeSelf());
+}
+
+TEST_F(ShopItemControllerTest, APurchaseTheDiskCannotKeepIsRefusedLikeOneWithoutEnoughCoins) {
+    testing::TempFolder folder;
+    testing::FullDisk disk;
+    auto store = std::make_unique<SqlitePreferenceStore>(folder.Path());
+    store->SetInt("Coin", 500);
+    PlayerPrefs::Use(store.get());
+    menu.ui->UpdateText();
+    Item item = MakeItem("PotDots", 150);
+
+    disk.SetFull(true);
+    LogCapture log;
+    Tap(*item.lock);
+    Tap(*menu.buy);
+    EXPECT_FALSE(item.controller->isUnlocked);
+    EXPECT_TRUE(item.lock->activeSelf());
+    EXPECT_TRUE(item.icon->activeSelf());
+    EXPECT_TRUE(menu.earnCoins->activeSelf());
+    EXPECT_EQ(menu.coinLabel->GetComponent<Text>()->text, "500");
+    EXPECT_EQ(store->GetInt("Coin"), 500);
+    EXPECT_FALSE(store->HasKey("KeyPotDots"));
+    EXPECT_EQ(log.Count(LogLevel::Warning, "Preferences: could not store \"Coin\", \"KeyPotDots\" in " +
+                                               store->Path() + " (database or disk is full); none of them changed"),
+              1);
+
+    // Coins earned meanwhile are on screen for the run...
+    CoinBalance::Add(3);
+    EXPECT_EQ(menu.coinLabel->GetComponent<Text>()->text, "503");
+
+    // ...and once there is room, the purchase goes through and takes them along.
+    disk.SetFull(false);
+    menu.earnCoins->SetActive(false);
+    Tap(*item.lock);
+    Tap(*menu.buy);
+    EXPECT_TRUE(item.controller->isUnlocked);
+    EXPECT_EQ(menu.coinLabel->GetComponent<Text>()->text, "353");
+    PlayerPrefs::Use(&prefs);
+    store.reset();
+    SqlitePreferenceStore again(folder.Path());
+    EXPECT_EQ(again.GetInt("Coin"), 353);
+    EXPECT_EQ(again.GetInt("KeyPotDots"), 1);
+}
+
+// The store on disk, with the process killed as a second write begins: what
+// a kill between two saves leaves behind.
+class KilledAtTheSecondWrite : public PreferenceStore {
+public:
+    explicit KilledAtTheSecondWrite(PreferenceStore& disk) : disk_(disk) {}
+    using PreferenceStore::GetInt;
+    int GetInt(std::string_view key) override { return disk_.GetInt(key); }
+    bool HasKey(std::string_view key) override { return disk_.HasKey(key); }
+    void SetInt(std::string_view key, int value) override {
+        Writing();
+        disk_.SetInt(key, value);
+    }
+    bool SetInts(std::span<const PreferenceWrite> writes) override {
+        Writing();
+        return disk_.SetInts(writes);
+    }
+
+private:
+    void Writing() {
+        if (++writes_ == 2) ::raise(SIGKILL);
+    }
+    PreferenceStore& disk_;
+    int writes_ = 0;
+};
+
+TEST_F(ShopItemControllerTest, APurchaseCutShortByAKillNeverTakesTheCoinsWithoutTheItem) {
+    testing::TempFolder folder;
+    Item item = MakeItem("PotDots", 150);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        SqlitePreferenceStore disk(folder.Path());
+        disk.SetInt("Coin", 1000);
+        KilledAtTheSecondWrite dying(disk);
+        PlayerPrefs::Use(&dying);
+        item.controller->purchase();
+        ::_exit(item.controller->isUnlocked ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    SqlitePreferenceStore disk(folder.Path());
+    const bool paid = disk.GetInt("Coin") == 850;
+    const bool unlocked = disk.GetInt("KeyPotDots") == 1;
+    EXPECT_EQ(paid, unlocked) << "coins " << disk.GetInt("Coin") << ", flag " << disk.GetInt("KeyPotDots");
+    // One write, so there is no second one to be killed at.
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(unlocked);
 }
 
 }  // namespace

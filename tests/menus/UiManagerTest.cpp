@@ -7,12 +7,13 @@
 #include "MenuTestSupport.h"
 #include "analytics/FirebaseAnalyticsManager.h"
 #include "flow/MenuLayer.h"
-#include "menus/CoinBalance.h"
 #include "menus/UiCheck.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/services/PlayerPrefs.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "state/CoinBalance.h"
 
 namespace tb {
 namespace {
@@ -268,6 +269,19 @@ TEST_F(UiManagerTest, CoinLabelsFollowEveryChangeOfTheBalance) {
     prefs.SetInt("Coin", 1234567);
     menu.ui->UpdateText();
     EXPECT_EQ(CoinText(), "1234567");
+}
+
+TEST_F(UiManagerTest, ABalanceTooWideForItsLabelIsDrawnSmallerUntilItFitsAgain) {
+    Text& label = *menu.coinLabel->GetComponent<Text>();
+    const float ownSize = label.fontSize;
+    CoinBalance::Set(2147483647);
+    EXPECT_LT(label.fontSize, ownSize);
+    EXPECT_GT(label.fontSize, ownSize * 0.25f);
+    label.wrap = false;
+    EXPECT_LE(label.PreferredSize().x, label.rectTransform()->rect().width);
+    label.wrap = true;
+    CoinBalance::Set(7);
+    EXPECT_EQ(label.fontSize, ownSize);
 }
 
 }  // namespace

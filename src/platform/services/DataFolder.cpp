@@ -3,21 +3,35 @@
 #include <fcntl.h>
 #include <fnmatch.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 
 #include "platform/core/Log.h"
 
 namespace tb {
 namespace {
+
+// Temporary files of writes: a hidden name of our own that no listing
+// pattern of the game matches, with the writing process in it.
+constexpr std::string_view kTempPrefix = ".toybrew-write-";
+constexpr std::string_view kTempSuffix = ".tmp";
+// No write takes this long; a file this old is stale whoever made it (its
+// process number may since have gone to another program).
+constexpr std::time_t kStaleAfterSeconds = 60 * 60;
+// When this process started, near enough: a file with our own process number
+// that is older was left by an earlier process that had the same number.
+const std::time_t kStartedAt = std::time(nullptr);
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
@@ -57,7 +71,10 @@ DataFolder& DataFolder::Persistent() {
 
 bool DataFolder::SetPersistent(const std::string& path) {
     Persistent() = DataFolder(path.empty() ? DefaultPath() : path);
-    if (Persistent().CreateFolder()) return true;
+    if (Persistent().CreateFolder()) {
+        Persistent().RemoveStaleTemporaryFiles();
+        return true;
+    }
     Log::Error("DataFolder: could not create the data folder " + Persistent().Path() + " (" +
                std::strerror(errno) + ")");
     return false;
@@ -179,10 +196,9 @@ bool DataFolder::Write(std::string_view name, const void* data, std::size_t size
     };
     if (!CreateFolder()) return fail("creating the folder");
 
-    // A hidden name of our own that no listing pattern of the game matches.
     static std::atomic<unsigned> counter{0};
-    const std::string temp = path_ + "/.toybrew-write-" + std::to_string(::getpid()) + "-" +
-                             std::to_string(counter.fetch_add(1)) + ".tmp";
+    const std::string temp = path_ + "/" + std::string(kTempPrefix) + std::to_string(::getpid()) + "-" +
+                             std::to_string(counter.fetch_add(1)) + std::string(kTempSuffix);
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) return fail("creating a temporary file");
 
@@ -215,6 +231,46 @@ bool DataFolder::Delete(std::string_view name) const {
     if (::unlink(path.c_str()) == 0) return true;
     if (errno != ENOENT) Log::Warning("DataFolder: could not delete " + path + " (" + std::strerror(errno) + ")");
     return false;
+}
+
+int DataFolder::RemoveStaleTemporaryFiles() const {
+    std::error_code ec;
+    std::filesystem::directory_iterator it(path_, ec);
+    if (ec) return 0;
+    const std::time_t now = std::time(nullptr);
+    int removed = 0;
+    for (const std::filesystem::directory_iterator end; it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!name.starts_with(kTempPrefix) || !name.ends_with(kTempSuffix)) continue;
+        const std::string path = it->path().string();
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+
+        // The writer's process number, up to the '-' before the count.
+        const char* first = name.data() + kTempPrefix.size();
+        const char* last = name.data() + name.size() - kTempSuffix.size();
+        long pid = 0;
+        const auto [digitsEnd, error] = std::from_chars(first, last, pid);
+        const bool named = error == std::errc() && digitsEnd != first && digitsEnd < last && *digitsEnd == '-' &&
+                           pid > 0 && pid == static_cast<pid_t>(pid);
+        bool stale = !named || now - st.st_mtime > kStaleAfterSeconds;
+        if (!stale && pid == ::getpid()) {
+            stale = st.st_mtime < kStartedAt - 1;  // a second of slack for coarse file times
+        } else if (!stale) {
+            stale = ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+        }
+        if (!stale) continue;
+        if (::unlink(path.c_str()) == 0) {
+            ++removed;
+        } else if (errno != ENOENT) {
+            Log::Warning("DataFolder: could not remove " + path + " (" + std::strerror(errno) + ")");
+        }
+    }
+    if (removed > 0) {
+        Log::Info("DataFolder: removed " + std::to_string(removed) + " temporary file" + (removed == 1 ? "" : "s") +
+                  " of interrupted writes from " + path_);
+    }
+    return removed;
 }
 
 }  // namespace tb

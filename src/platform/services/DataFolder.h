@@ -20,9 +20,11 @@ public:
     // The game's persistent folder. Until SetPersistent is called it is
     // DefaultPath(), created on the first write.
     static DataFolder& Persistent();
-    // Makes `path` the persistent folder (`--data-dir`) and creates it if
-    // missing. Returns false with an error line when it cannot be created;
-    // the path is taken all the same, and writes into it will fail.
+    // Makes `path` the persistent folder (`--data-dir`), creates it if
+    // missing and clears it of what killed writes left (see
+    // RemoveStaleTemporaryFiles). Returns false with an error line when it
+    // cannot be created; the path is taken all the same, and writes into it
+    // will fail.
     static bool SetPersistent(const std::string& path);
     // $XDG_DATA_HOME/toybrew, or ~/.local/share/toybrew.
     static std::string DefaultPath();
@@ -58,6 +60,13 @@ public:
     // Deletes the file. False when there was none (quietly) or it could not
     // be deleted (with a warning).
     bool Delete(std::string_view name) const;
+    // Removes the temporary files of writes that will never finish: files
+    // directly in the folder named as this class names them
+    // (.toybrew-write-<process>-<n>.tmp) whose process is gone, or is this
+    // one but the file is older than it, or that are over an hour old. A
+    // write in progress in another running copy of the game keeps its file.
+    // Nothing else is touched. Answers how many were removed.
+    int RemoveStaleTemporaryFiles() const;
 
 private:
     bool CheckName(std::string_view name) const;

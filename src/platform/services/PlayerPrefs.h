@@ -3,6 +3,8 @@
 // and the rest are read and written here. Calls go to the store installed with
 // `Use`; with none installed an in-memory store answers, so nothing crashes
 // (but nothing lasts past the process either). Main thread only.
+#include <initializer_list>
+#include <span>
 #include <string_view>
 
 #include "platform/services/PreferenceStore.h"
@@ -17,6 +19,11 @@ public:
     static int GetInt(std::string_view key, int fallback);
     // Stores the value at once.
     static void SetInt(std::string_view key, int value);
+    // Stores every value or none of them, in one write of the store (a
+    // purchase: the coins and the item's flag). False, with nothing changed,
+    // when the store cannot keep them.
+    static bool SetInts(std::span<const PreferenceWrite> writes);
+    static bool SetInts(std::initializer_list<PreferenceWrite> writes);
     static bool HasKey(std::string_view key);
 
     // Installs the store every call goes to (not owned: it must outlive its

@@ -16,6 +16,11 @@ void MemoryPreferenceStore::SetInt(std::string_view key, int value) {
     }
 }
 
+bool MemoryPreferenceStore::SetInts(std::span<const PreferenceWrite> writes) {
+    for (const PreferenceWrite& w : writes) SetInt(w.key, w.value);
+    return true;
+}
+
 bool MemoryPreferenceStore::HasKey(std::string_view key) { return values_.find(key) != values_.end(); }
 
 }  // namespace tb

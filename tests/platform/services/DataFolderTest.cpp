@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -202,6 +203,70 @@ TEST(DataFolderPersistentTest, SetPersistentCreatesTheFolder) {
     EXPECT_TRUE(DataFolder::Persistent().WriteAllText("Ball.png", "x"));
     EXPECT_EQ(ReadFile(temp / "data/toybrew/Ball.png"), "x");
     DataFolder::Persistent() = DataFolder(before);
+}
+
+TEST(DataFolderPersistentTest, StartUpRemovesOnlyTheTemporaryFilesOfWritesThatWillNeverFinish) {
+    Log::SetEchoToStderr(false);
+    TempFolder temp;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    const std::string gone = std::to_string(child);
+    const std::string own = std::to_string(::getpid());
+    const std::string running = std::to_string(::getppid());
+    const auto tmp = [](const std::string& pid, int n) {
+        return ".toybrew-write-" + pid + "-" + std::to_string(n) + ".tmp";
+    };
+    struct Entry {
+        std::string name;
+        int ageSeconds;
+        bool stale;
+    };
+    const Entry files[] = {
+        {tmp(gone, 0), 0, true},             // its writer was killed
+        {tmp(gone, 12), 5, true},
+        {tmp(own, 0), 1800, true},           // from an earlier process that had our number
+        {tmp(running, 0), 7200, true},       // older than any write takes
+        {".toybrew-write-.tmp", 0, true},
+        {tmp(running, 1), 60, false},        // another copy of the game, still writing
+        {tmp(own, 1), 0, false},             // one of our own, being written
+        {"toybrew-write-" + gone + "-0.tmp", 0, false},
+        {tmp(gone, 0) + ".png", 0, false},
+        {"Ball.png", 7200, false},
+        {"prefs.db", 7200, false},
+    };
+    const auto now = fs::file_time_type::clock::now();
+    for (const Entry& f : files) {
+        WriteFile(temp / f.name, "partial");
+        fs::last_write_time(temp / f.name, now - std::chrono::seconds(f.ageSeconds));
+    }
+    // Only plain files, and only directly in the folder.
+    fs::create_directory(temp / tmp(gone, 1));
+    fs::create_directory(temp / "CrossPromotionData");
+    WriteFile(temp / ("CrossPromotionData/" + tmp(gone, 2)), "partial");
+    WriteFile(temp / "elsewhere", "kept");
+    fs::create_symlink(temp / "elsewhere", temp / tmp(gone, 3));
+
+    const std::string before = DataFolder::Persistent().Path();
+    LogCapture log;
+    EXPECT_TRUE(DataFolder::SetPersistent(temp.Path()));
+    for (const Entry& f : files) EXPECT_EQ(fs::exists(temp / f.name), !f.stale) << f.name;
+    EXPECT_TRUE(fs::is_directory(temp / tmp(gone, 1)));
+    EXPECT_TRUE(fs::exists(temp / ("CrossPromotionData/" + tmp(gone, 2))));
+    EXPECT_TRUE(fs::is_symlink(temp / tmp(gone, 3)));
+    EXPECT_EQ(ReadFile(temp / "elsewhere"), "kept");
+    EXPECT_EQ(log.Count(LogLevel::Info,
+                        "DataFolder: removed 5 temporary files of interrupted writes from " + temp.Path()),
+              1);
+    EXPECT_EQ(log.Lines().size(), 1u);
+
+    // Once clean, the next start finds nothing to say.
+    log.Clear();
+    EXPECT_EQ(DataFolder::Persistent().RemoveStaleTemporaryFiles(), 0);
+    EXPECT_TRUE(log.Lines().empty());
+    DataFolder::Persistent() = DataFolder(before);
+    Log::SetEchoToStderr(true);
 }
 
 }  // namespace

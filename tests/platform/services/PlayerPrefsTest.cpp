@@ -39,11 +39,15 @@ TEST_F(PlayerPrefsTest, GoesToTheInstalledStoreUntilItIsRemoved) {
     EXPECT_EQ(PlayerPrefs::GetInt("Coin"), 30);
     PlayerPrefs::SetInt("Indi", 1);
     EXPECT_EQ(installed.GetInt("Indi"), 1);
+    EXPECT_TRUE(PlayerPrefs::SetInts({{"Coin", 25}, {"KeyBall", 1}}));
+    EXPECT_EQ(installed.GetInt("Coin"), 25);
+    EXPECT_EQ(installed.GetInt("KeyBall"), 1);
     EXPECT_EQ(PlayerPrefs::GetInt("bgindex", -1), -1);
 
     PlayerPrefs::Use(nullptr);
     EXPECT_EQ(PlayerPrefs::GetInt("Coin"), 1);
     EXPECT_FALSE(PlayerPrefs::HasKey("Indi"));
+    EXPECT_FALSE(PlayerPrefs::HasKey("KeyBall"));
 }
 
 }  // namespace

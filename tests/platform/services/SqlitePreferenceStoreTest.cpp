@@ -1,22 +1,28 @@
 #include "platform/services/SqlitePreferenceStore.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/core/Log.h"
+#include "platform/services/FullDisk.h"
+#include "platform/services/ObeyFilePermissions.h"
 #include "platform/services/TempFolder.h"
 
 namespace tb {
 namespace {
 
+using tb::testing::FullDisk;
 using tb::testing::ReadFile;
 using tb::testing::TempFolder;
 using tb::testing::WriteFile;
@@ -64,6 +70,10 @@ TEST_F(SqlitePreferenceStoreTest, ValuesComeBackAfterReopeningAndAbsentKeysReadZ
         EXPECT_FALSE(store.HasKey("Coin"));
         store.SetInt("Coin", 1);  // overwritten below
         for (auto [key, value] : values) store.SetInt(key, value);
+        // A key given twice in one write takes its last value.
+        const PreferenceWrite together[] = {{"Indi", 5}, {"CategoiNumber", 2}, {"Indi", 1}};
+        EXPECT_TRUE(store.SetInts(together));
+        EXPECT_EQ(store.GetInt("Indi"), 1);
     }
     LogCapture log;
     SqlitePreferenceStore store(folder.Path());
@@ -71,9 +81,11 @@ TEST_F(SqlitePreferenceStoreTest, ValuesComeBackAfterReopeningAndAbsentKeysReadZ
         EXPECT_TRUE(store.HasKey(key)) << key;
         EXPECT_EQ(store.GetInt(key), value) << key;
     }
+    EXPECT_EQ(store.GetInt("Indi"), 1);
+    EXPECT_EQ(store.GetInt("CategoiNumber"), 2);
     EXPECT_FALSE(store.HasKey("COIN"));
     EXPECT_EQ(store.GetInt("Coin "), 0);
-    EXPECT_EQ(store.GetInt("Indi", 3), 3);
+    EXPECT_EQ(store.GetInt("potindex", 3), 3);
     EXPECT_TRUE(log.Lines().empty());
 }
 
@@ -91,16 +103,19 @@ TEST_F(SqlitePreferenceStoreTest, KeepsOneRowPerKeyInAWalDatabase) {
 // A child process opens the store and sets "Coin" to 1, 2, 3, ... with a flag
 // "Key<i>" after each, reporting every finished pair through a pipe. The parent
 // SIGKILLs it once `killAfter` pairs are reported: either while the child waits
-// (right after a set) or while it keeps writing (in the middle of one).
+// (right after a set) or while it keeps writing (in the middle of one). Pairs
+// set one key at a time may be cut between the two; pairs set together never.
 struct KillCase {
     const char* name;
     bool keepWriting;
+    bool together;
 };
 class SqlitePreferenceStoreKillTest : public SqlitePreferenceStoreTest,
                                       public ::testing::WithParamInterface<KillCase> {};
 
 TEST_P(SqlitePreferenceStoreKillTest, EveryFinishedSetSurvivesKillNine) {
     constexpr int killAfter = 100;
+    const KillCase c = GetParam();
     int pipeFds[2];
     ASSERT_EQ(::pipe(pipeFds), 0);
     const pid_t child = ::fork();
@@ -109,10 +124,16 @@ TEST_P(SqlitePreferenceStoreKillTest, EveryFinishedSetSurvivesKillNine) {
         ::close(pipeFds[0]);
         SqlitePreferenceStore store(folder.Path());
         for (int i = 1;; ++i) {
-            store.SetInt("Coin", i);
-            store.SetInt("Key" + std::to_string(i), 1);
+            const std::string key = "Key" + std::to_string(i);
+            if (c.together) {
+                const PreferenceWrite pair[] = {{"Coin", i}, {key, 1}};
+                if (!store.SetInts(pair)) ::_exit(1);
+            } else {
+                store.SetInt("Coin", i);
+                store.SetInt(key, 1);
+            }
             if (::write(pipeFds[1], &i, sizeof i) != sizeof i) ::_exit(1);
-            if (i >= killAfter && !GetParam().keepWriting) {
+            if (i >= killAfter && !c.keepWriting) {
                 for (;;) ::pause();
             }
         }
@@ -134,17 +155,21 @@ TEST_P(SqlitePreferenceStoreKillTest, EveryFinishedSetSurvivesKillNine) {
     SqlitePreferenceStore store(folder.Path());
     EXPECT_EQ(log.Lines().size(), 0u);
     const int coin = store.GetInt("Coin");
-    if (GetParam().keepWriting) {
+    if (c.keepWriting) {
         EXPECT_GE(coin, killAfter);
     } else {
         EXPECT_EQ(coin, killAfter);
     }
-    for (int i = 1; i < coin; ++i) ASSERT_TRUE(store.HasKey("Key" + std::to_string(i))) << i;
+    const int lastWhole = c.together ? coin : coin - 1;
+    for (int i = 1; i <= lastWhole; ++i) ASSERT_TRUE(store.HasKey("Key" + std::to_string(i))) << i;
     EXPECT_FALSE(store.HasKey("Key" + std::to_string(coin + 1)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, SqlitePreferenceStoreKillTest,
-                         ::testing::Values(KillCase{"RightAfterASet", false}, KillCase{"WhileWriting", true}),
+                         ::testing::Values(KillCase{"RightAfterASet", false, false},
+                                           KillCase{"WhileWriting", true, false},
+                                           KillCase{"RightAfterAPairSetTogether", false, true},
+                                           KillCase{"WhileWritingPairsTogether", true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Ways a prefs.db can be damaged on disk.
@@ -172,6 +197,7 @@ TEST_P(SqlitePreferenceStoreDamageTest, IsMovedAsideAndTheStoreStartsEmpty) {
         const std::string aside = DbPath() + ".damaged-1";
         EXPECT_EQ(store.MovedAsidePath(), aside);
         EXPECT_TRUE(ReadFile(aside) == damagedBytes) << "the damaged file was changed";
+        EXPECT_FALSE(std::filesystem::exists(aside + "-wal")) << "the damaged file was given a log";
         EXPECT_FALSE(store.HasKey("Coin"));
         EXPECT_FALSE(store.HasKey("Key" + std::string(40, 'x') + "1"));
 
@@ -228,6 +254,22 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"UnreadableTable",
                    [](const std::string&, const std::string& db) {
                        Sql(db, "CREATE TABLE prefs (name TEXT, amount INTEGER); INSERT INTO prefs VALUES ('Coin', 5);");
+                   }},
+        // Files of another shape, in the rollback-journal mode SQLite starts
+        // in: opening them as ours would switch them to WAL first.
+        DamageCase{"ATableWithoutItsKey",
+                   [](const std::string&, const std::string& db) {
+                       Sql(db, "CREATE TABLE prefs (key TEXT, value INTEGER); INSERT INTO prefs VALUES ('Coin', 5);");
+                   }},
+        DamageCase{"ATableWithAnotherColumn",
+                   [](const std::string&, const std::string& db) {
+                       Sql(db,
+                           "CREATE TABLE prefs (key TEXT PRIMARY KEY, value INTEGER, note TEXT NOT NULL);"
+                           "INSERT INTO prefs VALUES ('Coin', 5, 'x');");
+                   }},
+        DamageCase{"AnotherProgramsDatabase",
+                   [](const std::string&, const std::string& db) {
+                       Sql(db, "CREATE TABLE settings (name TEXT, value TEXT); INSERT INTO settings VALUES ('a', 'b');");
                    }}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -290,8 +332,183 @@ TEST_F(SqlitePreferenceStoreTest, WithoutAnyFileTheStoreStillWorksForThisRun) {
     EXPECT_TRUE(log.Lines()[0].text.ends_with("; preferences last only until the game closes"));
     store.SetInt("Coin", 3);
     EXPECT_EQ(store.GetInt("Coin"), 3);
+    // Nothing it holds lasts, so a write that must last is refused.
+    const PreferenceWrite purchase[] = {{"Coin", 1}, {"KeyPotDots", 1}};
+    EXPECT_FALSE(store.SetInts(purchase));
+    EXPECT_EQ(store.GetInt("Coin"), 3);
+    EXPECT_FALSE(store.HasKey("KeyPotDots"));
     EXPECT_EQ(ReadFile(folder / "blocked"), "x");
 }
+
+TEST_F(SqlitePreferenceStoreTest, OnAFullDiskAWriteOfSeveralKeysIsRefusedWhole) {
+    FullDisk disk;
+    SqlitePreferenceStore store(folder.Path());
+    store.SetInt("Coin", 500);
+    disk.SetFull(true);
+    LogCapture log;
+    const PreferenceWrite purchase[] = {{"Coin", 350}, {"KeyPotDots", 1}};
+    EXPECT_FALSE(store.SetInts(purchase));
+    EXPECT_GT(disk.RefusedWrites(), 0);
+    EXPECT_EQ(store.GetInt("Coin"), 500);
+    EXPECT_FALSE(store.HasKey("KeyPotDots"));
+    EXPECT_FALSE(store.HasUnsavedValues());
+    EXPECT_EQ(QueryText(DbPath(), "SELECT value FROM prefs WHERE key = 'Coin'"), "500");
+    EXPECT_EQ(QueryText(DbPath(), "SELECT count(*) FROM prefs WHERE key = 'KeyPotDots'"), "0");
+    EXPECT_EQ(log.Count(LogLevel::Warning, "Preferences: could not store \"Coin\", \"KeyPotDots\" in " + DbPath() +
+                                               " (database or disk is full); none of them changed"),
+              1);
+    EXPECT_EQ(log.Lines().size(), 1u);
+
+    disk.SetFull(false);
+    EXPECT_TRUE(store.SetInts(purchase));
+    EXPECT_EQ(QueryText(DbPath(), "SELECT value FROM prefs WHERE key = 'Coin'"), "350");
+    EXPECT_EQ(QueryText(DbPath(), "SELECT value FROM prefs WHERE key = 'KeyPotDots'"), "1");
+}
+
+// Values set while the disk is full stay for the run and reach the file with
+// the next write that can be made, whichever it is.
+struct RetryCase {
+    const char* name;
+    std::function<void(SqlitePreferenceStore&)> nextWrite;
+    bool logsRetry;
+};
+class SqlitePreferenceStoreRetryTest : public SqlitePreferenceStoreTest,
+                                       public ::testing::WithParamInterface<RetryCase> {};
+
+TEST_P(SqlitePreferenceStoreRetryTest, ValuesSetOnAFullDiskAreStoredByTheNextWrite) {
+    FullDisk disk;
+    {
+        std::optional<LogCapture> log;
+        SqlitePreferenceStore store(folder.Path());
+        store.SetInt("Coin", 10);
+        disk.SetFull(true);
+        log.emplace();
+        store.SetInt("Coin", 13);
+        store.SetInt("Indi", 1);
+        store.SetInt("Coin", 16);
+        EXPECT_EQ(store.GetInt("Coin"), 16);
+        EXPECT_EQ(store.GetInt("Indi"), 1);
+        EXPECT_TRUE(store.HasUnsavedValues());
+        EXPECT_EQ(log->Count(LogLevel::Error, "Preferences: could not store \"Coin\" in " + DbPath() +
+                                                  " (database or disk is full); it is kept until the game closes"),
+                  2);
+        EXPECT_EQ(log->Lines().size(), 3u);
+        EXPECT_EQ(QueryText(DbPath(), "SELECT value FROM prefs WHERE key = 'Coin'"), "10");
+
+        // Still full: a refused write of several keys keeps them waiting.
+        const PreferenceWrite pair[] = {{"bgindex", 1}, {"potindex", 1}};
+        EXPECT_FALSE(store.SetInts(pair));
+        EXPECT_TRUE(store.HasUnsavedValues());
+
+        disk.SetFull(false);
+        log.emplace();
+        GetParam().nextWrite(store);
+        if (GetParam().logsRetry) {
+            EXPECT_FALSE(store.HasUnsavedValues());
+            EXPECT_EQ(log->Count(LogLevel::Info, "Preferences: stored the values kept since a failed write in " + DbPath()),
+                      1);
+            EXPECT_EQ(log->Lines().size(), 1u);
+        }
+    }
+    LogCapture log;
+    SqlitePreferenceStore store(folder.Path());
+    EXPECT_EQ(store.GetInt("Coin"), 16);
+    EXPECT_EQ(store.GetInt("Indi"), 1);
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writes, SqlitePreferenceStoreRetryTest,
+    ::testing::Values(RetryCase{"ASet", [](SqlitePreferenceStore& s) { s.SetInt("CategoiNumber", 2); }, true},
+                      RetryCase{"AWriteOfSeveral",
+                                [](SqlitePreferenceStore& s) {
+                                    const PreferenceWrite pair[] = {{"CategoiNumber", 2}, {"potindex", 3}};
+                                    EXPECT_TRUE(s.SetInts(pair));
+                                },
+                                true},
+                      RetryCase{"ClosingTheStore", [](SqlitePreferenceStore&) {}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A prefs.db the game may read but not write: what it holds is shown, and
+// changes last only for the run.
+struct ReadOnlyCase {
+    const char* name;
+    bool killedRun;  // the last run was killed: its log and index files are still there
+    bool lockFolder;
+    bool lockFile;
+};
+class SqlitePreferenceStoreReadOnlyTest : public SqlitePreferenceStoreTest,
+                                          public ::testing::WithParamInterface<ReadOnlyCase> {};
+
+TEST_P(SqlitePreferenceStoreReadOnlyTest, ShowsWhatIsStoredAndSaysOnceThatChangesAreNotKept) {
+    const ReadOnlyCase c = GetParam();
+    {
+        SqlitePreferenceStore store(folder.Path());
+        store.SetInt("Coin", 700);
+        store.SetInt("KeyPotDots", 1);
+    }
+    if (c.killedRun) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            SqlitePreferenceStore store(folder.Path());
+            store.SetInt("Coin", 1234);
+            ::raise(SIGKILL);
+        }
+        ::waitpid(child, nullptr, 0);
+        ASSERT_FALSE(ReadFile(DbPath() + "-wal").empty());
+    }
+    const std::string bytes = ReadFile(DbPath());
+    const int coins = c.killedRun ? 1234 : 700;
+    if (c.lockFile) ::chmod(DbPath().c_str(), 0444);
+    if (c.lockFolder) ::chmod(folder.Path().c_str(), 0555);
+    {
+        testing::ObeyFilePermissions obey;
+        const int probe = c.lockFolder ? ::open((folder / "probe").c_str(), O_WRONLY | O_CREAT, 0644) : -1;
+        const int probeFile = c.lockFile ? ::open(DbPath().c_str(), O_WRONLY) : -1;
+        if (probe >= 0 || probeFile >= 0) {
+            if (probe >= 0) ::close(probe);
+            if (probeFile >= 0) ::close(probeFile);
+            ::unlink((folder / "probe").c_str());
+            ::chmod(folder.Path().c_str(), 0755);
+            GTEST_SKIP() << "file permissions are not enforced here";
+        }
+
+        LogCapture log;
+        SqlitePreferenceStore store(folder.Path());
+        EXPECT_TRUE(store.IsReadOnly());
+        EXPECT_EQ(store.GetInt("Coin"), coins);
+        EXPECT_EQ(store.GetInt("KeyPotDots"), 1);
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_EQ(log.Lines()[0].level, LogLevel::Warning);
+        EXPECT_TRUE(log.Lines()[0].text.starts_with("Preferences: " + DbPath() + " can only be read ("))
+            << log.Lines()[0].text;
+        EXPECT_TRUE(log.Lines()[0].text.ends_with("); changes will not be kept")) << log.Lines()[0].text;
+
+        // Earnings show for the run without a line each; a purchase is refused.
+        store.SetInt("Coin", coins + 3);
+        EXPECT_EQ(store.GetInt("Coin"), coins + 3);
+        EXPECT_EQ(log.Lines().size(), 1u);
+        const PreferenceWrite purchase[] = {{"Coin", 1}, {"KeyPotStars", 1}};
+        EXPECT_FALSE(store.SetInts(purchase));
+        EXPECT_FALSE(store.HasKey("KeyPotStars"));
+        EXPECT_EQ(log.Count(LogLevel::Warning, "Preferences: could not store \"Coin\", \"KeyPotStars\" in " +
+                                                   DbPath() + " (the file can only be read); none of them changed"),
+                  1);
+    }
+    ::chmod(folder.Path().c_str(), 0755);
+    ::chmod(DbPath().c_str(), 0644);
+    EXPECT_TRUE(ReadFile(DbPath()) == bytes) << "the store wrote to a file it may not write";
+    SqlitePreferenceStore store(folder.Path());
+    EXPECT_EQ(store.GetInt("Coin"), coins);
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, SqlitePreferenceStoreReadOnlyTest,
+                         ::testing::Values(ReadOnlyCase{"AFolderThatCannotBeWritten", false, true, true},
+                                           ReadOnlyCase{"AFolderLeftByAKilledRun", true, true, true},
+                                           ReadOnlyCase{"AWriteProtectedFileInAFolderThatCanBeWritten", false, false, true},
+                                           ReadOnlyCase{"AWritableFileInAFolderThatCannotBeWritten", false, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SqlitePreferenceStoreTest, CreatesAMissingDataFolder) {
     const std::string nested = folder / "a/b/toybrew";

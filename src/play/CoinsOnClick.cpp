@@ -1,6 +1,6 @@
-#include "menus/CoinsOnClick.h"
+#include "play/CoinsOnClick.h"
 
-#include "menus/CoinBalance.h"
+#include "state/CoinBalance.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Tweens.h"

@@ -1,38 +1,50 @@
-#include "menus/CoinsOnClick.h"
+#include "play/CoinsOnClick.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <vector>
 
-#include "MenuTestSupport.h"
 #include "platform/core/Random.h"
-#include "platform/ui/Text.h"
+#include "platform/core/TweenManager.h"
+#include "platform/services/PlayerPrefs.h"
+#include "platform/services/PreferenceStore.h"
+#include "state/CoinBalance.h"
 
 namespace tb {
 namespace {
 
-class CoinsOnClickTest : public test::MenuWorldTest {
+// A play scene (build index 4) with the spawner and the counter it aims at;
+// `heard` is what a coin label listening to the balance would have shown.
+class CoinsOnClickTest : public ::testing::Test {
 protected:
+    World world;
+    MemoryPreferenceStore prefs;
     CoinsOnClick* spawner = nullptr;
-    GameObject* target = nullptr;
     std::vector<float> spawnTimes;
+    std::vector<int> heard;
+    int listener = 0;
 
     void SetUp() override {
-        MenuWorldTest::SetUp();
         Random::Seed(7);
-        LoadMenu();
-        Frames();
-        world.LoadSceneNow(4);  // the play scene, with the menu layer over it
-        MakeSpawner();
+        PlayerPrefs::Use(&prefs);
+        listener = CoinBalance::AddListener([this](int balance) { heard.push_back(balance); });
+        world.SetFixedFrameTime(1.f / 60.f);
+        world.AddSystem(std::make_unique<TweenManager>());
+        world.RegisterScene(3, "Brewlorn", [](World&) {});
+        world.RegisterScene(4, "toys", [this](World& w) { BuildPlayScene(w); });
+        ASSERT_TRUE(world.LoadSceneNow(4));
     }
-    void MakeSpawner() {
-        World::Construction build(world);
-        GameObject& o = world.CreateObject("Coins");
+    void TearDown() override {
+        CoinBalance::RemoveListener(listener);
+        PlayerPrefs::Use(nullptr);
+    }
+    void BuildPlayScene(World& w) {
+        GameObject& o = w.CreateObject("Coins");
         o.transform().SetPosition({0, -2, 0});
         spawner = &o.AddComponent<CoinsOnClick>();
-        target = &world.CreateObject("CoinPos");
-        target->transform().SetPosition({5, 8, 0});
-        spawner->CoinPos = *target;
+        GameObject& target = w.CreateObject("CoinPos");
+        target.transform().SetPosition({5, 8, 0});
+        spawner->CoinPos = target;
         spawner->Coin = Prefab{"Coin", [this](World& w) -> GameObject& {
                                    spawnTimes.push_back(float(w.time().time));
                                    GameObject& coin = w.CreateObject("Coin");
@@ -40,22 +52,26 @@ protected:
                                    return coin;
                                }};
     }
+    void Frames(int n = 1) {
+        for (int i = 0; i < n; ++i) world.Tick(1.f / 60.f);
+    }
     int Flying() const { return spawner->transform().childCount(); }
-    std::string CoinText() const { return menu.coinLabel->GetComponent<Text>()->text; }
 };
 
-TEST_F(CoinsOnClickTest, AnArrivingCoinAddsOneToThreeAndTheLabelsShowTheBalance) {
+TEST_F(CoinsOnClickTest, AnArrivingCoinAddsOneToThreeAndTellsTheBalanceListeners) {
     for (int round = 0; round < 20; ++round) {
         prefs.SetInt("Coin", 10);
+        heard.clear();
         spawner->spawncoin();
         ASSERT_EQ(Flying(), 1);
         Frames(30);
         EXPECT_EQ(prefs.GetInt("Coin"), 10);  // half way there
+        EXPECT_TRUE(heard.empty());
         Frames(32);
         const int coins = prefs.GetInt("Coin");
         EXPECT_GE(coins, 11);
         EXPECT_LE(coins, 13);
-        EXPECT_EQ(CoinText(), std::to_string(coins));
+        EXPECT_EQ(heard, std::vector<int>{coins});
         EXPECT_EQ(Flying(), 0);
     }
 }
@@ -87,7 +103,8 @@ TEST_F(CoinsOnClickTest, OverlappingFlightsEachAddTheirOwnCoins) {
     const int coins = prefs.GetInt("Coin");
     EXPECT_GE(coins, 5);
     EXPECT_LE(coins, 15);
-    EXPECT_EQ(CoinText(), std::to_string(coins));
+    ASSERT_EQ(heard.size(), 5u);
+    EXPECT_EQ(heard.back(), coins);
 }
 
 TEST_F(CoinsOnClickTest, ThreeAndAHalfSecondsOfDragGiveFourCoinsOneASecond) {
@@ -108,6 +125,7 @@ TEST_F(CoinsOnClickTest, AFlightCutShortBySceneLoadAddsNothing) {
     world.LoadSceneNow(3);
     Frames(60);
     EXPECT_EQ(prefs.GetInt("Coin"), 3);
+    EXPECT_TRUE(heard.empty());
 }
 
 TEST_F(CoinsOnClickTest, ACoinArrivingAtTheTopOfTheRangeLeavesTheBalanceThere) {
@@ -115,7 +133,7 @@ TEST_F(CoinsOnClickTest, ACoinArrivingAtTheTopOfTheRangeLeavesTheBalanceThere) {
     for (int i = 0; i < 3; ++i) spawner->spawncoin();
     Frames(61);
     EXPECT_EQ(prefs.GetInt("Coin"), 2147483647);
-    EXPECT_EQ(CoinText(), "2147483647");
+    EXPECT_EQ(heard, (std::vector<int>{2147483647, 2147483647, 2147483647}));
 }
 
 }  // namespace
