@@ -1,26 +1,17 @@
 #include "platform/services/PlayerPrefs.h"
 
+#include "platform/core/InstalledService.h"
+
 namespace tb {
 namespace {
 
-MemoryPreferenceStore& Fallback() {
-    static MemoryPreferenceStore store;
-    return store;
-}
-
-PreferenceStore*& Installed() {
-    static PreferenceStore* store = nullptr;
-    return store;
-}
+using Store = InstalledService<PreferenceStore, MemoryPreferenceStore>;
 
 }  // namespace
 
-PreferenceStore& PlayerPrefs::Current() {
-    PreferenceStore* store = Installed();
-    return store ? *store : Fallback();
-}
+PreferenceStore& PlayerPrefs::Current() { return Store::Current(); }
 
-void PlayerPrefs::Use(PreferenceStore* store) { Installed() = store; }
+void PlayerPrefs::Use(PreferenceStore* store) { Store::Install(store); }
 
 int PlayerPrefs::GetInt(std::string_view key) { return Current().GetInt(key); }
 int PlayerPrefs::GetInt(std::string_view key, int fallback) { return Current().GetInt(key, fallback); }
