@@ -156,16 +156,7 @@ void UiManager::potSelection(int i) {
     }
     PlayClip(&SoundManagerPernix_9::clickSound);
     vibratoins::Vibrate();
-    MenuParts::SetActive(SelelctedPotImage, false);
-    GameObject* pressed = PressedButton();
-    if (!pressed && i < int(potButtons.size())) pressed = potButtons[size_t(i)].Get();
-    if (GameObject* mark = MenuParts::Child(pressed, 0)) {
-        mark->SetActive(true);
-        SelelctedPotImage = mark;
-    }
-    if (ShopManager* shop = ShopManager::Instance.Get())
-        MenuParts::SetActive(MenuParts::Child(shop->LockSelelctedBtn.Get(), 1), false);
-    PlayerPrefs::SetInt(PrefKeys::kPotIndex, i);
+    Choose(SelelctedPotImage, potButtons, PrefKeys::kPotIndex, i, /*releaseButton=*/false);
     ShowPot(i);
 }
 
@@ -174,18 +165,23 @@ void UiManager::EnvirnomentSelection(int i) {
         Log::Warning("The menu has no environment " + std::to_string(i));
         return;
     }
-    MenuParts::SetActive(SelelctedEnviromentImage, false);
+    Choose(SelelctedEnviromentImage, environmentButtons, PrefKeys::kBgIndex, i, /*releaseButton=*/true);
+    ShowEnvironment(i);
+}
+
+void UiManager::Choose(Ref<GameObject>& mark, const std::vector<Ref<GameObject>>& buttons, std::string_view key,
+                       int i, bool releaseButton) {
+    MenuParts::SetActive(mark, false);
     GameObject* pressed = PressedButton();
-    if (!pressed && i < int(environmentButtons.size())) pressed = environmentButtons[size_t(i)].Get();
-    UnclickOnBtn(pressed);
-    if (GameObject* mark = MenuParts::Child(pressed, 0)) {
-        mark->SetActive(true);
-        SelelctedEnviromentImage = mark;
+    if (!pressed && i < int(buttons.size())) pressed = buttons[size_t(i)].Get();
+    if (releaseButton) UnclickOnBtn(pressed);
+    if (GameObject* chosen = MenuParts::Child(pressed, 0)) {
+        chosen->SetActive(true);
+        mark = chosen;
     }
     if (ShopManager* shop = ShopManager::Instance.Get())
         MenuParts::SetActive(MenuParts::Child(shop->LockSelelctedBtn.Get(), 1), false);
-    PlayerPrefs::SetInt(PrefKeys::kBgIndex, i);
-    ShowEnvironment(i);
+    PlayerPrefs::SetInt(key, i);
 }
 
 void UiManager::ShowEnvironment(int i) {

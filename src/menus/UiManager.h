@@ -10,6 +10,7 @@
 // Sections: scene data; lifecycle; button feedback and panels; choosing the
 // pot and the environment; leaving the menu; pop-ups and the interface flag.
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -105,6 +106,10 @@ private:
     void ShowEnvironment(int i);
     void ShowPot(int i);
     static void ShowMark(Ref<GameObject>& mark, const std::vector<Ref<GameObject>>& buttons, int i);
+    // What choosing a pot or an environment shares: the pressed button (or
+    // button i) gets the mark, the shop's offer mark goes, `key` stores i.
+    void Choose(Ref<GameObject>& mark, const std::vector<Ref<GameObject>>& buttons, std::string_view key, int i,
+                bool releaseButton);
 
     int coinListener_ = 0;             // on the coin balance, 0 for none
     std::vector<float> coinTextSizes_;  // each coin label's own font size
