@@ -20,7 +20,7 @@ void RegisterGameScenes(World& world) {
         {Scenes::Toys, BuildToysPlaceholder},
     };
     static_assert(std::size(builders) == Scenes::kAll.size(), "every scene of the list has a builder");
-    for (const auto& [scene, build] : builders) world.RegisterScene(scene.buildIndex, std::string(scene.name), build);
+    for (const auto& [scene, build] : builders) RegisterGameScene(world, scene, build);
 }
 
 }  // namespace tb

@@ -2,7 +2,10 @@
 // The game's scenes, build index and name together: the one list the scenes
 // are registered from and loaded by.
 #include <array>
+#include <string>
 #include <string_view>
+
+#include "platform/core/World.h"
 
 namespace tb {
 
@@ -19,5 +22,11 @@ inline constexpr GameScene Brewlorn{3, "Brewlorn"};  // the cauldron
 inline constexpr GameScene Toys{4, "toys"};           // the play scene
 inline constexpr std::array kAll{Splash, Loading, MainMenu, Brewlorn, Toys};
 }  // namespace Scenes
+
+// Registers `build` as the builder of `scene`, at its index under its name.
+inline void RegisterGameScene(World& world, const GameScene& scene, SceneBuilder build) {
+    world.RegisterScene(scene.buildIndex, std::string(scene.name), std::move(build));
+}
+
 
 }  // namespace tb

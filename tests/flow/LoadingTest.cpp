@@ -11,6 +11,7 @@
 #include "platform/core/TweenManager.h"
 #include "platform/core/World.h"
 #include "platform/ui/Image.h"
+#include "state/SceneList.h"
 
 namespace tb {
 namespace {
@@ -49,7 +50,7 @@ protected:
         world.SetFixedFrameTime(1.f / 60.f);
         world.AddSystem(std::make_unique<TweenManager>());
         AudioSystem::Install(world, AudioOutput::Silent);
-        world.RegisterScene(0, "Splash", [this](World& w) {
+        RegisterGameScene(world, Scenes::Splash, [this](World& w) {
             GameObject& s = w.CreateObject("Sound");
             auto& m = s.AddComponent<SoundManagerPernix_9>();
             m.efxBackgrondSource = s.AddComponent<AudioSource>();
@@ -59,15 +60,15 @@ protected:
             ads.accountName = AdsManager::Account::GooglePlay;
             ads.SetProvider(std::make_unique<CountingProvider>(&interstitials));
         });
-        world.RegisterScene(1, "Loading", [this](World& w) {
+        RegisterGameScene(world, Scenes::Loading, [this](World& w) {
             GameObject& bar = w.CreateObject("Bar");
             bar.AddComponent<Image>().SetFillAmount(startFill);
             auto& loading = w.CreateObject("Loading").AddComponent<Loading>();
             loading.fillImage = bar;
         });
-        world.RegisterScene(2, "MainMenu", [](World&) {});
-        world.RegisterScene(4, "toys", [](World&) {});
-        world.LoadSceneNow(0);
+        RegisterGameScene(world, Scenes::MainMenu, [](World&) {});
+        RegisterGameScene(world, Scenes::Toys, [](World&) {});
+        world.LoadSceneNow(Scenes::Splash.buildIndex);
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) world.Tick(1.f / 60.f);
@@ -75,7 +76,7 @@ protected:
     // Runs one loading pass; returns the frame (from the pass's start) of the ad request, or -1.
     int Pass() {
         int before = interstitials;
-        world.LoadSceneNow(1);
+        world.LoadSceneNow(Scenes::Loading.buildIndex);
         for (int f = 1; f <= 400; ++f) {
             Frames(1);
             if (interstitials != before) {
@@ -110,7 +111,7 @@ TEST_F(LoadingTest, BarStartingPastHalfAsksOnItsFirstUpdateUnlessFirstPass) {
 }
 
 TEST_F(LoadingTest, PlaysTheLoadingTuneAtFullVolumeAndFillsTheBar) {
-    world.LoadSceneNow(1);
+    world.LoadSceneNow(Scenes::Loading.buildIndex);
     Frames(30);
     auto* sound = SoundManagerPernix_9::instance.Get();
     EXPECT_FLOAT_EQ(sound->efxBackgrondSource->volume(), 1.f);
@@ -122,7 +123,7 @@ TEST_F(LoadingTest, MenuLayerIsHiddenWhileTheLoadingScreenShows) {
     GameObject& layer = world.CreateObject("Menu layer");
     world.DontDestroyOnLoad(layer);
     MenuLayer::current = layer;
-    world.LoadSceneNow(1);
+    world.LoadSceneNow(Scenes::Loading.buildIndex);
     EXPECT_FALSE(layer.activeSelf());
     Frames(200);
     EXPECT_EQ(world.activeScene().name, "MainMenu");
@@ -137,7 +138,7 @@ TEST_F(LoadingTest, MoveToNextLoadsTheLoadingScreenAfterTwoSecondsUnlessDisabled
     Frames(1);
     EXPECT_EQ(world.activeScene().name, "Loading");
 
-    world.LoadSceneNow(0);
+    world.LoadSceneNow(Scenes::Splash.buildIndex);
     auto& stopped = world.CreateObject("Mover").AddComponent<MoveToNext>();
     Frames(60);
     stopped.SetEnabled(false);

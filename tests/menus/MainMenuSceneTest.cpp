@@ -25,6 +25,7 @@
 #include "platform/ui/Text.h"
 #include "scenes/GameScenes.h"
 #include "state/GameManager.h"
+#include "state/SceneList.h"
 
 namespace tb {
 namespace {
@@ -51,7 +52,7 @@ protected:
         engine.dataFolder = DataFolder(data.Path());
         SetUpEngine(world, std::move(engine));
         RegisterGameScenes(world);
-        ASSERT_TRUE(world.LoadSceneNow(0));
+        ASSERT_TRUE(world.LoadSceneNow(Scenes::Splash.buildIndex));
     }
     void TearDown() override {
         PlayerPrefs::Use(nullptr);

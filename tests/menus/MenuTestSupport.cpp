@@ -11,6 +11,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "state/GameManager.h"
+#include "state/SceneList.h"
 
 namespace tb::test {
 
@@ -45,11 +46,11 @@ void MenuWorldTest::SetUp() {
         world.DontDestroyOnLoad(o);
         sound = &m;
     }
-    world.RegisterScene(0, "Splash", [](World&) {});
-    world.RegisterScene(1, "Loading", [](World&) {});
-    world.RegisterScene(2, "MainMenu", [this](World& w) { BuildMenu(w); });
-    world.RegisterScene(3, "Brewlorn", [](World&) {});
-    world.RegisterScene(4, "toys", [](World&) {});
+    RegisterGameScene(world, Scenes::Splash, [](World&) {});
+    RegisterGameScene(world, Scenes::Loading, [](World&) {});
+    RegisterGameScene(world, Scenes::MainMenu, [this](World& w) { BuildMenu(w); });
+    RegisterGameScene(world, Scenes::Brewlorn, [](World&) {});
+    RegisterGameScene(world, Scenes::Toys, [](World&) {});
 }
 
 void MenuWorldTest::TearDown() {
@@ -82,7 +83,7 @@ void MenuWorldTest::Tap(GameObject& object) {
 }
 
 void MenuWorldTest::LoadMenu() {
-    ASSERT_TRUE(world.LoadSceneNow(2));
+    ASSERT_TRUE(world.LoadSceneNow(Scenes::MainMenu.buildIndex));
 }
 
 std::vector<GameObject*> MenuWorldTest::ActiveTables() const {

@@ -6,6 +6,7 @@
 #include "platform/services/Application.h"
 #include "platform/services/LinkOpener.h"
 #include "state/GameManager.h"
+#include "state/SceneList.h"
 
 namespace tb {
 namespace {
@@ -19,7 +20,7 @@ protected:
     void SetUp() override {
         MenuWorldTest::SetUp();
         Application::UseLinkOpener(&links);
-        world.LoadSceneNow(2);
+        world.LoadSceneNow(Scenes::MainMenu.buildIndex);
         settings = &MakePanel();
         Frames();
     }
@@ -56,7 +57,7 @@ TEST_F(SettingSctriptTest, AfterALaunchAllSwitchesAreOnAndNoMarkShows) {
 }
 
 TEST_F(SettingSctriptTest, APanelStartingWithSwitchesOffShowsTheirMarksAndNoMusic) {
-    world.LoadSceneNow(2);
+    world.LoadSceneNow(Scenes::MainMenu.buildIndex);
     GameManager::soundOn = GameManager::musicnOn = GameManager::vibrationOn = false;
     sound->efxBackgrondSource->Play();
     MakePanel();
@@ -122,10 +123,11 @@ TEST_P(SettingsMusicTest, MusicSwitchedOnPlaysTheActiveScenesTune) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, SettingsMusicTest,
-                         ::testing::Values(TuneCase{2, &SoundManagerPernix_9::BG1},
-                                           TuneCase{3, &SoundManagerPernix_9::BG1},
-                                           TuneCase{4, &SoundManagerPernix_9::BG2}, TuneCase{1, nullptr}));
+INSTANTIATE_TEST_SUITE_P(EveryScene, SettingsMusicTest,
+                         ::testing::Values(TuneCase{Scenes::MainMenu.buildIndex, &SoundManagerPernix_9::BG1},
+                                           TuneCase{Scenes::Brewlorn.buildIndex, &SoundManagerPernix_9::BG1},
+                                           TuneCase{Scenes::Toys.buildIndex, &SoundManagerPernix_9::BG2},
+                                           TuneCase{Scenes::Loading.buildIndex, nullptr}));
 
 TEST_F(SettingSctriptTest, LinksOpenWithAClickAndATap) {
     settings->privacyPolicy();

@@ -14,6 +14,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "state/CoinBalance.h"
+#include "state/SceneList.h"
 
 namespace tb {
 namespace {
@@ -207,7 +208,7 @@ TEST_F(UiManagerTest, TheToyPlayButtonLoadsThePlaySceneAtOnce) {
 
 TEST_F(UiManagerTest, ASecondMainMenuLeavesExactlyOneControllerTheNewOne) {
     UiManager* first = menu.ui;
-    world.LoadSceneNow(3);
+    world.LoadSceneNow(Scenes::Brewlorn.buildIndex);
     LoadMenu();
     Frames();
     auto all = world.FindObjectsOfType<UiManager>(true);
@@ -221,7 +222,7 @@ TEST_F(UiManagerTest, ASecondMainMenuLeavesExactlyOneControllerTheNewOne) {
 }
 
 TEST_F(UiManagerTest, HomeWaitsTwoSecondsWithTheEndParticlesThenLeavesThroughTheLoadingScreen) {
-    world.LoadSceneNow(4);
+    world.LoadSceneNow(Scenes::Toys.buildIndex);
     GameObject& particles = world.CreateObject("EndParticles");
     particles.SetActive(false);
     UiManager::playEndParticles = particles;

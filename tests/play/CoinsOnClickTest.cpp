@@ -9,6 +9,7 @@
 #include "platform/services/PlayerPrefs.h"
 #include "platform/services/PreferenceStore.h"
 #include "state/CoinBalance.h"
+#include "state/SceneList.h"
 
 namespace tb {
 namespace {
@@ -30,9 +31,9 @@ protected:
         listener = CoinBalance::AddListener([this](int balance) { heard.push_back(balance); });
         world.SetFixedFrameTime(1.f / 60.f);
         world.AddSystem(std::make_unique<TweenManager>());
-        world.RegisterScene(3, "Brewlorn", [](World&) {});
-        world.RegisterScene(4, "toys", [this](World& w) { BuildPlayScene(w); });
-        ASSERT_TRUE(world.LoadSceneNow(4));
+        RegisterGameScene(world, Scenes::Brewlorn, [](World&) {});
+        RegisterGameScene(world, Scenes::Toys, [this](World& w) { BuildPlayScene(w); });
+        ASSERT_TRUE(world.LoadSceneNow(Scenes::Toys.buildIndex));
     }
     void TearDown() override {
         CoinBalance::RemoveListener(listener);
@@ -122,7 +123,7 @@ TEST_F(CoinsOnClickTest, AFlightCutShortBySceneLoadAddsNothing) {
     prefs.SetInt("Coin", 3);
     spawner->spawncoin();
     Frames(30);
-    world.LoadSceneNow(3);
+    world.LoadSceneNow(Scenes::Brewlorn.buildIndex);
     Frames(60);
     EXPECT_EQ(prefs.GetInt("Coin"), 3);
     EXPECT_TRUE(heard.empty());
