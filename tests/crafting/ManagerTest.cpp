@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "flow/MenuLayer.h"
 #include "menus/Shelfgenerator.h"
 #include "menus/UiManager.h"
 #include "platform/core/Log.h"
@@ -14,6 +15,8 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/Texture2D.h"
+#include "platform/services/Application.h"
+#include "platform/services/LinkOpener.h"
 #include "platform/services/PlayerPrefs.h"
 #include "platform/services/PreferenceStore.h"
 #include "platform/ui/Button.h"
@@ -145,6 +148,33 @@ TEST_F(ManagerTest, StartShowsTheStoredRoomAndPotAndTheStickHint) {
     EXPECT_FLOAT_EQ(m->fillValue, 0.25f);
     EXPECT_EQ(m->steps, -1);
     EXPECT_EQ(m->steps1, 0);
+}
+
+// A child who chose Play by mistake finds the way home in the cauldron.
+TEST_F(ManagerTest, StartShowsTheMenuLayersHomeButton) {
+    GameObject& home = Make("HomeBtn");
+    home.SetActive(false);
+    MenuLayer::homeButton = home;
+    Build(PLASTICTOYS);
+    world.Tick(0.02f);
+    EXPECT_TRUE(home.activeSelf());
+    MenuLayer::homeButton.Reset();
+}
+
+TEST_F(ManagerTest, LinksOpenTheirSettingsAndTheStorePageEndsInTheAppsIdentifier) {
+    RecordingLinkOpener opener;
+    Application::UseLinkOpener(&opener);
+    Build(PLASTICTOYS, [&] {
+        m->privacyPolicyLink = "https://example.org/privacy";
+        m->moreGamesLink = "market://search?q=pub:Maker";
+        m->rateUsBase = "market://details?id=";
+    });
+    m->privacyPolicy();
+    m->MoreGames();
+    m->RateUs();
+    Application::UseLinkOpener(nullptr);
+    EXPECT_EQ(opener.Links(), (std::vector<std::string>{"https://example.org/privacy", "market://search?q=pub:Maker",
+                                                        std::string("market://details?id=") + Application::Identifier()}));
 }
 
 TEST_F(ManagerTest, NoStickHintOnceThePlayerHasPressed) {

@@ -14,6 +14,7 @@
 #include "platform/core/Screen.h"
 #include "platform/core/TweenManager.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/ColliderPointerSystem.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
@@ -63,6 +64,13 @@ protected:
         world.AddSystem(std::make_unique<InputSystem>());
         world.AddSystem(std::make_unique<PhysicsWorld>());
         events = &world.AddSystem(std::make_unique<EventSystem>(world));
+        world.AddSystem(std::make_unique<ColliderPointerSystem>(
+            [](Vec2 point) -> std::optional<Ray> {
+                Camera* camera = Camera::main();
+                if (!camera) return std::nullopt;
+                return camera->ScreenPointToRay(point);
+            },
+            [] { return EventSystem::current() && EventSystem::current()->PressTakenThisFrame(); }));
         world.AddSystem(std::make_unique<TweenManager>());
         PlayerPrefs::SetInt(PrefKeys::kCategory, GetParam());
         world.RegisterScene(Scenes::Brewlorn.buildIndex, std::string(Scenes::Brewlorn.name), BuildBrewlorn);
@@ -242,7 +250,9 @@ TEST_P(BrewlornSceneTest, NothingCoversThePressAreaInTheWorkingAndCloseViews) {
     }
 }
 
-TEST_P(BrewlornSceneTest, APickedStickBringsTheJug) {
+// A stick picked with a tap brings the jug; the pick button it leaves
+// selected does not hold the next press on the pot.
+TEST_P(BrewlornSceneTest, APickedStickBringsTheJugAndThePotTakesPressesAgain) {
     GameObject* button = Named("Shelf0Btn2");
     auto at = EventSystem::ScreenCenterOf(*button);
     ASSERT_TRUE(at.has_value());
@@ -254,6 +264,15 @@ TEST_P(BrewlornSceneTest, APickedStickBringsTheJug) {
     Run(2.2f);
     EXPECT_EQ(m->steps, 1);
     EXPECT_EQ(m->MStick.Get(), m->Sticks[2].Get());
+
+    m->steps = 2;  // as if the first ingredient stood over the pot
+    const Vec2 pot(Camera::main()->WorldToScreenPoint(m->transform().position()));
+    Input::Inject(0, PointerAction::Down, pot);
+    world.Tick(0.02f);
+    EXPECT_TRUE(m->mouseDown);
+    Input::Inject(0, PointerAction::Up, pot);
+    world.Tick(0.02f);
+    EXPECT_FALSE(m->mouseDown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Categories, BrewlornSceneTest,
