@@ -54,7 +54,7 @@ constexpr float kRoomScale = 4.f;
 constexpr Vec3 kPotAt{0.f, 4.f, 0.f};
 constexpr float kPotScale = 0.78f * kRoomScale;
 constexpr float kBrewY = 6.7f;  // the brew's surface in the pot
-constexpr Vec3 kGallary{-1.f, 8.6f, 7.4f};
+constexpr Vec3 kGallary{0.3f, 8.6f, 7.4f};
 constexpr Vec3 kOffLeft{-30.f, 0.f, 0.f};  // arriving shelves wait here, off screen
 // The stick shelf's four places, and three on every ingredient shelf.
 constexpr float kStickX[] = {-2.4f, -0.8f, 0.8f, 2.4f};
@@ -63,8 +63,8 @@ constexpr float kItemX[] = {-2.2f, 0.f, 2.2f};
 struct View {
     Vec3 at, lookAt;
 };
-constexpr View kStartView{{-0.5f, 13.5f, -16.f}, {-0.5f, 8.f, 3.f}};
-constexpr View kWorkingView{{-0.3f, 13.f, -15.f}, {-0.3f, 7.f, 3.f}};
+constexpr View kStartView{{0.2f, 13.5f, -16.f}, {0.2f, 8.f, 3.f}};
+constexpr View kWorkingView{{0.3f, 13.f, -15.f}, {0.3f, 7.f, 3.f}};
 constexpr View kCloseView{{0.f, 12.5f, -5.5f}, {0.f, 6.8f, 0.f}};
 constexpr View kToyView{{0.f, 10.5f, -9.f}, {0.f, 9.5f, -2.f}};
 
@@ -128,8 +128,8 @@ GameObject& Effect(World& w, const std::string& name, Transform* parent, Vec3 at
 
 // The glow that shows an item has been picked (child 0 of every item).
 void Highlight(World& w, GameObject& item, Vec3 middle, float radius) {
-    auto glow = Lit({1.f, 0.95f, 0.6f, 0.35f}, 1.f);
-    glow->SetColor("_EmissionColor", Color{0.6f, 0.5f, 0.2f});
+    auto glow = std::make_shared<Material>("Toy/UnlitTransparent");
+    glow->SetColor({1.f, 0.95f, 0.55f, 0.3f});
     Shape(w, "Highlight", &item.transform(), MenuMeshes::Sphere(radius), glow, middle).SetActive(false);
 }
 
@@ -271,7 +271,7 @@ struct DropPair {
     Vec3 firstScale;
 };
 const DropPair kDrops[] = {
-    {{0.3f, kBrewY + 0.1f, 0.f}, {0.3f, 9.3f, -0.5f}, Vec3(0.6f)},   // shelf 2: the leaf's end, above it
+    {{0.3f, kBrewY - 0.4f, 0.f}, {0.3f, 9.3f, -0.5f}, Vec3(0.6f)},   // shelf 2: the leaf's end, above it
     {{0.2f, 9.5f, -0.3f}, {0.2f, kBrewY + 0.2f, 0.f}, Vec3(1.f)},    // shelf 3: above, then the star's end
     {{0.f, 9.2f, -0.3f}, {0.f, kBrewY + 0.2f, 0.1f}, Vec3(1.f)},     // shelf 4: above, then the flower's end
 };
@@ -316,7 +316,7 @@ GameObject& BuildShelf(World& w, int category, int s) {
 
 void BuildJug(World& w, Manager& m) {
     // The jug's local moves are measured from this stand beside the table.
-    GameObject& stand = Empty(w, "JugStand", nullptr, {-0.25f, 2.19f, -6.73f});
+    GameObject& stand = Empty(w, "JugStand", nullptr, {0.05f, 2.19f, -6.73f});
     GameObject& jug = Empty(w, "Jug", &stand.transform(), {-12.f, 1.81f, 3.53f});
     GameObject& body = Empty(w, "JugBody", &jug.transform(), Vec3(0));
     auto& skin = body.AddComponent<SkinnedMeshRenderer>();
@@ -336,7 +336,9 @@ void BuildBrew(World& w, Manager& m, GameObject& pot) {
     // The menu's brew and its bubbles stay in the menu: this pot starts empty.
     for (const char* name : {"Brew", "BrewBubble0", "BrewBubble1", "BrewBubble2", "BrewSteam"})
         if (Transform* t = pot.transform().Find(name)) t->gameObject().SetActive(false);
-    auto water = Lit({0.45f, 0.75f, 0.95f, 0.9f}, 0.9f);
+    auto water = std::make_shared<Material>("Toy/Transparent");
+    water->SetColor({0.45f, 0.75f, 0.95f, 0.85f});
+    water->SetFloat("_Glossiness", 0.9f);
     GameObject& waterDisc = Shape(w, "Water", nullptr, MenuMeshes::Cylinder(0.1f, 0.02f), water, {0, kBrewY, 0}, {3.f, 1.f, 3.f});
     m.Water = waterDisc;
     m.Sand = Shape(w, "Sand", nullptr, CauldronMeshes::Mound(), Lit({0.93f, 0.82f, 0.55f}, 0.1f), {0, kBrewY - 0.1f, 0},
@@ -530,7 +532,7 @@ void BuildBrewlorn(World& w) {
     m.CamPosZoom = Marker(w, "CamPosZoom", kCloseView);
     m.Gallarypos = Empty(w, "Gallarypos", nullptr, kGallary);
     m.ingridiantPos = Empty(w, "ingridiantPos", nullptr, {0.6f, 8.4f, 0.f});
-    m.MStickPoS = Empty(w, "MStickPoS", nullptr, {2.4f, 4.f, -3.f}, {0, 0, 12.f});
+    m.MStickPoS = Empty(w, "MStickPoS", nullptr, {2.6f, 4.f, -3.f}, {0, 0, 12.f});
     m.MStickPoS1 = Empty(w, "MStickPoS1", nullptr, {1.8f, 9.f, -0.5f}, {0, 0, 25.f});
     m.MStickPoS2 = Empty(w, "MStickPoS2", nullptr, {0.6f, 5.6f, 0.f}, {0, 0, 20.f});
     m.MStickPoS3 = Empty(w, "MStickPoS3", nullptr, {1.2f, 8.5f, -0.4f}, {0, 0, 20.f});
