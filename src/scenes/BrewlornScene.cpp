@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "assets/CauldronMeshes.h"
+#include "assets/MenuIcons.h"
 #include "assets/MenuMeshes.h"
 #include "assets/PotTextures.h"
 #include "assets/StickLooks.h"
@@ -39,6 +40,7 @@
 #include "scenes/MenuChoices.h"
 #include "scenes/SceneKit.h"
 #include "scenes/ToyRoster.h"
+#include "state/GameManager.h"
 #include "state/ScreenShoot.h"
 
 namespace tb {
@@ -425,7 +427,9 @@ void BuildSettings(World& w, Manager& m) {
     GameObject& panel = FillParent(w, top, "SettingsPanel").gameObject();
     panel.AddComponent<Image>().color = {0.16f, 0.12f, 0.28f, 0.55f};
     panel.AddComponent<UiCheck>();
-    GameObject& card = MakeBox(w, panel, "SettingsCard", P::kCream, {0.5f, 0.5f}, {0, 0}, {920, 1260}).gameObject();
+    Image& cardImage = MakeBox(w, panel, "SettingsCard", P::kCream, {0.5f, 0.5f}, {0, 0}, {920, 1260}, false);
+    cardImage.sprite = MenuIcons::Card({920, 1260}, 80);
+    GameObject& card = cardImage.gameObject();
     MakeLabel(w, card, "SettingsTitle", "Settings", 100, P::kGrape, {0.5f, 1.f}, {0, -110}, {700, 150},
               TextAnchor::MiddleCenter, true);
     Ref<GameObject> panelRef = panel;
@@ -447,21 +451,34 @@ void BuildSettings(World& w, Manager& m) {
         const char* label;
         void (Manager::*action)();
         Vec2 anchor, at, size;
+        bool* flag;  // a switch's game-wide flag, shown by its "off" mark
     };
     const Choice choices[] = {
-        {"SoundBtn", "♪", &Manager::Sounds, {0.5f, 1.f}, {-280, -390}, {220, 220}},
-        {"MusicBtn", "♫", &Manager::Music, {0.5f, 1.f}, {0, -390}, {220, 220}},
-        {"VibrationBtn", "∿", &Manager::Vibrations, {0.5f, 1.f}, {280, -390}, {220, 220}},
-        {"PrivacyBtn", "Privacy", &Manager::privacyPolicy, {0.5f, 0.f}, {0, 520}, {620, 140}},
-        {"MoreGamesBtn", "More games", &Manager::MoreGames, {0.5f, 0.f}, {0, 350}, {620, 140}},
-        {"RateBtn", "Rate us  ★", &Manager::RateUs, {0.5f, 0.f}, {0, 180}, {620, 140}},
+        {"SoundBtn", "♪", &Manager::Sounds, {0.5f, 1.f}, {-280, -390}, {220, 220}, &GameManager::soundOn},
+        {"MusicBtn", "♫", &Manager::Music, {0.5f, 1.f}, {0, -390}, {220, 220}, &GameManager::musicnOn},
+        {"VibrationBtn", "∿", &Manager::Vibrations, {0.5f, 1.f}, {280, -390}, {220, 220}, &GameManager::vibrationOn},
+        {"PrivacyBtn", "Privacy", &Manager::privacyPolicy, {0.5f, 0.f}, {0, 520}, {620, 140}, nullptr},
+        {"MoreGamesBtn", "More games", &Manager::MoreGames, {0.5f, 0.f}, {0, 350}, {620, 140}, nullptr},
+        {"RateBtn", "Rate us  ★", &Manager::RateUs, {0.5f, 0.f}, {0, 180}, {620, 140}, nullptr},
     };
     for (const Choice& c : choices) {
         Button& b = MakeButton(w, card, c.name, c.label, P::kGrape, c.anchor, c.at, c.size, c.size.y > 200 ? 110 : 60);
+        Ref<GameObject> mark;
+        if (c.flag) {
+            Image& off = MakeDisc(w, b.gameObject(), "Off", P::kBerry, {1.f, 1.f}, {-20, -20}, 100);
+            off.raycastTarget = false;
+            MakeLabel(w, off.gameObject(), "OffText", "OFF", 30, P::kWhite, {0.5f, 0.5f}, {0, 0}, {100, 100},
+                      TextAnchor::MiddleCenter, true);
+            // The switches ride from scene to scene: show them as they stand.
+            off.gameObject().SetActive(!*c.flag);
+            mark = off.gameObject();
+        }
         auto action = c.action;
-        b.onClick.AddListener([manager, action] {
-            vibratoins::Vibrate();
+        bool* flag = c.flag;
+        b.onClick.AddListener([manager, action, mark, flag] {
             if (manager) (manager.Get()->*action)();
+            vibratoins::Vibrate();
+            if (GameObject* o = mark.Get()) o->SetActive(!*flag);
         });
     }
     panel.SetActive(false);

@@ -275,6 +275,31 @@ TEST_P(BrewlornSceneTest, APickedStickBringsTheJugAndThePotTakesPressesAgain) {
     EXPECT_FALSE(m->mouseDown);
 }
 
+TEST_P(BrewlornSceneTest, SettingsSwitchesShowTheirOffMarks) {
+    auto tap = [&](const std::string& name) {
+        auto at = EventSystem::ScreenCenterOf(*Named(name));
+        ASSERT_TRUE(at.has_value()) << name;
+        Input::Inject(0, PointerAction::Down, *at);
+        world.Tick(0.02f);
+        Input::Inject(0, PointerAction::Up, *at);
+        world.Tick(0.02f);
+    };
+    tap("SettingsBtn");
+    ASSERT_TRUE(Named("SettingsPanel")->activeSelf());
+    GameObject& soundOff = Named("SoundBtn")->transform().Find("Off")->gameObject();
+    EXPECT_FALSE(soundOff.activeSelf());
+    tap("SoundBtn");
+    EXPECT_FALSE(GameManager::soundOn);
+    EXPECT_TRUE(soundOff.activeSelf());
+    tap("VibrationBtn");
+    EXPECT_FALSE(GameManager::vibrationOn);
+    tap("SoundBtn");
+    EXPECT_TRUE(GameManager::soundOn);
+    EXPECT_FALSE(soundOff.activeSelf());
+    tap("SettingsPanelClose");
+    EXPECT_FALSE(Named("SettingsPanel")->activeSelf());
+}
+
 INSTANTIATE_TEST_SUITE_P(Categories, BrewlornSceneTest,
                          ::testing::Values(ToyRoster::kPlastic, ToyRoster::kRubber, ToyRoster::kSquishy),
                          [](const auto& info) { return CategoryName(info.param); });
