@@ -389,11 +389,23 @@ void BuildHand(World& w, Manager& m) {
 // A pointing hand on the hint layer, kept over `point`.
 GameObject& Hint(World& w, GameObject& layer, const std::string& name, GameObject& point) {
     GameObject& hint = MakeRect(w, layer, name, {0.5f, 0.5f}, {0, 0}, {200, 200}).gameObject();
-    MakeLabel(w, hint, name + "Hand", "☟", 170, P::kWhite, {0.5f, 0.5f}, {0, 0}, {200, 200});
-    MakeLabel(w, hint, name + "Shadow", "☟", 170, {0.22f, 0.18f, 0.35f, 0.35f}, {0.5f, 0.5f}, {6, -6}, {200, 200})
-        .transform()
-        .SetAsFirstSibling();
+    GameObject& bob = MakeRect(w, hint, "Bob", {0.5f, 0.5f}, {0, 0}, {200, 200}).gameObject();
+    MakeLabel(w, bob, name + "Shadow", "☟", 170, {0.22f, 0.18f, 0.35f, 0.35f}, {0.5f, 0.5f}, {6, -6}, {200, 200});
+    MakeLabel(w, bob, name + "Hand", "☟", 170, P::kWhite, {0.5f, 0.5f}, {0, 0}, {200, 200});
     hint.AddComponent<WorldAnchor>().target = point;
+    // The hand taps the air above what it points at, so a child's eye finds it.
+    static const std::shared_ptr<AnimatorController> tapping = [] {
+        auto clip = std::make_shared<AnimationClip>();
+        clip->name = "Tap";
+        clip->length = 0.9f;
+        clip->loop = true;
+        clip->tracks.push_back(AnimationTrack::Position("Bob", {{0.f, {0, 0, 0}}, {0.45f, {0, 40, 0}}, {0.9f, {0, 0, 0}}}));
+        auto controller = std::make_shared<AnimatorController>();
+        controller->AddState("Tap", clip);
+        controller->defaultState = "Tap";
+        return controller;
+    }();
+    hint.AddComponent<Animator>().controller = tapping;
     hint.SetActive(false);
     return hint;
 }
