@@ -5,9 +5,13 @@
 #include <memory>
 #include <string>
 
+#include "assets/SoundClips.h"
+#include "audio/SoundManagerPernix_9.h"
 #include "flow/MenuLayer.h"
 #include "menus/Shelfgenerator.h"
 #include "menus/UiManager.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/TweenManager.h"
 #include "platform/core/World.h"
@@ -374,6 +378,55 @@ TEST_F(ManagerTest, PlasticTubOpensBeforeItTakesAPress) {
     auto* skin = Child(m->Objects2[0], 2).GetComponent<SkinnedMeshRenderer>();
     EXPECT_FLOAT_EQ(skin->GetBlendShapeWeight(0), 100.f);
 }
+
+// The cauldron's own switches: the bubbling follows the sound switch only
+// while the brew bubbles; the scene music follows the music switch.
+struct SwitchCase {
+    const char* label;
+    bool bubbling;
+    bool soundOnBefore, musicOnBefore;
+    bool bubblesAfter, musicAfter;  // the two background channels playing
+};
+class ManagerSwitchTest : public ManagerTest, public ::testing::WithParamInterface<SwitchCase> {};
+
+TEST_P(ManagerSwitchTest, SwitchesStartAndStopTheirChannels) {
+    const SwitchCase& c = GetParam();
+    AudioSystem::Install(world, AudioOutput::Silent);
+    SoundManagerPernix_9* sound = nullptr;
+    {
+        World::Construction build(world);
+        GameObject& o = Make("SoundManager");
+        sound = &o.AddComponent<SoundManagerPernix_9>();
+        sound->efxBackgrondSource = o.AddComponent<AudioSource>();
+        sound->efxBackgrondSource2 = o.AddComponent<AudioSource>();
+        sound->bubbles = SoundClips::Get("bubbles");
+        sound->BG1 = SoundClips::Get("BG1");
+    }
+    Build(PLASTICTOYS);
+    world.Tick(0.02f);
+    m->Bulbuly->SetActive(c.bubbling);
+    sound->PlayMusicEfxBG2InLoop(sound->bubbles);
+    sound->PlayMusicEfxBGInLoop(sound->BG1);
+    GameManager::soundOn = c.soundOnBefore;
+    GameManager::musicnOn = c.musicOnBefore;
+    if (!c.soundOnBefore) sound->StopPlayingEfxBG2MusicWithVolume();
+    if (!c.musicOnBefore) sound->StopPlayingEfxBGMusicWithVolume();
+    m->Sounds();
+    m->Music();
+    EXPECT_EQ(GameManager::soundOn, !c.soundOnBefore);
+    EXPECT_EQ(GameManager::musicnOn, !c.musicOnBefore);
+    EXPECT_EQ(sound->efxBackgrondSource2->isPlaying(), c.bubblesAfter);
+    EXPECT_EQ(sound->efxBackgrondSource->isPlaying(), c.musicAfter);
+    m->Vibrations();
+    EXPECT_FALSE(GameManager::vibrationOn);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, ManagerSwitchTest,
+    ::testing::Values(SwitchCase{"BubblingSwitchedOff", true, true, true, false, false},
+                      SwitchCase{"BubblingSwitchedOn", true, false, false, true, true},
+                      SwitchCase{"QuietBrewStaysQuiet", false, false, true, false, false}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace
 }  // namespace tb
