@@ -18,7 +18,7 @@ namespace {
 // Stands in for the cauldron's controller.
 class ShelfReceiver : public Component, public CraftingShelves {};
 
-struct ShelfSpec {
+struct ShelfLayout {
     int items = 0;
     int buttons = 0;
     int markers = 0;  // 0: no positions; 1: entry 0 only; 2: both; -1: entry 0 unset, entry 1 set
@@ -36,19 +36,19 @@ protected:
 
     // A template named `<prefix>Shelf<s>` whose items, buttons and markers
     // are named `S<s>Item<k>`, `S<s>Btn<k>`, `S<s>Marker<m>`.
-    static Prefab Shelf(const std::string& prefix, int s, ShelfSpec spec) {
-        return {prefix + "Shelf" + std::to_string(s), [prefix, s, spec](World& w) -> GameObject& {
+    static Prefab Shelf(const std::string& prefix, int s, ShelfLayout layout) {
+        return {prefix + "Shelf" + std::to_string(s), [prefix, s, layout](World& w) -> GameObject& {
                     const std::string id = "S" + std::to_string(s);
                     GameObject& shelf = w.CreateObject(prefix + "Shelf" + std::to_string(s));
                     auto& m = shelf.AddComponent<ShelfManager>();
-                    for (int k = 0; k < spec.items; ++k)
+                    for (int k = 0; k < layout.items; ++k)
                         m.ShelfItems.push_back(w.CreateObject(id + "Item" + std::to_string(k), &shelf.transform()));
-                    for (int k = 0; k < spec.buttons; ++k)
+                    for (int k = 0; k < layout.buttons; ++k)
                         m.shelfbtns.push_back(w.CreateObject(id + "Btn" + std::to_string(k), &shelf.transform()));
-                    if (spec.markers == -1) {
+                    if (layout.markers == -1) {
                         m.positions = {nullptr, w.CreateObject(id + "Marker1", &shelf.transform())};
                     } else {
-                        for (int p = 0; p < spec.markers; ++p)
+                        for (int p = 0; p < layout.markers; ++p)
                             m.positions.push_back(w.CreateObject(id + "Marker" + std::to_string(p), &shelf.transform()));
                     }
                     return shelf;
