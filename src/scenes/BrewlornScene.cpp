@@ -338,6 +338,10 @@ void BuildBrew(World& w, Manager& m, GameObject& pot) {
     // The menu's brew and its bubbles stay in the menu: this pot starts empty.
     for (const char* name : {"Brew", "BrewBubble0", "BrewBubble1", "BrewBubble2", "BrewSteam"})
         if (Transform* t = pot.transform().Find(name)) t->gameObject().SetActive(false);
+    // The pot's floor closes the inner wall from below, so nothing under it
+    // (the toys in their holders) shows before the show raises it.
+    Shape(w, "PotFloor", &pot.transform(), MenuMeshes::Cylinder(0.42f, 0.01f), Lit({0.22f, 0.17f, 0.32f}, 0.2f),
+          {0.f, 0.6f, 0.f});
     auto water = std::make_shared<Material>("Toy/Transparent");
     water->SetColor({0.45f, 0.75f, 0.95f, 0.85f});
     water->SetFloat("_Glossiness", 0.9f);
