@@ -102,10 +102,6 @@ void BuildLoading(World& world) {
     loading.blendInSpeed = 3;
 }
 
-void BuildBrewlornPlaceholder(World& world) {
-    Placeholder(world, "Cauldron", "Toy making is on its way.", {{"Home", GoHomeThroughLoading}});
-}
-
 void BuildToysPlaceholder(World& world) {
     if (!UiManager::Instance) {
         Placeholder(world, "Toys", "Playing with toys is on its way.", {{"Home", GoHomeThroughLoading}});

@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "scenes/BrewlornScene.h"
 #include "scenes/FlowScenes.h"
 #include "scenes/MainMenuScene.h"
 #include "state/SceneList.h"
@@ -16,7 +17,7 @@ void RegisterGameScenes(World& world) {
         {Scenes::Splash, BuildSplash},
         {Scenes::Loading, BuildLoading},
         {Scenes::MainMenu, BuildMainMenu},
-        {Scenes::Brewlorn, BuildBrewlornPlaceholder},
+        {Scenes::Brewlorn, BuildBrewlorn},
         {Scenes::Toys, BuildToysPlaceholder},
     };
     static_assert(std::size(builders) == Scenes::kAll.size(), "every scene of the list has a builder");

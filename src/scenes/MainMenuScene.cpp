@@ -14,12 +14,14 @@
 #include "menus/UiManager.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/Texture2D.h"
+#include "platform/services/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "scenes/MainMenuRooms.h"
+#include "scenes/MenuChoices.h"
 #include "scenes/SceneKit.h"
 
 namespace tb {
@@ -28,11 +30,6 @@ namespace {
 using namespace SceneKit;
 namespace P = SceneKit::Palette;
 using RoomTextures::Room;
-
-// ---- Settings ----
-constexpr const char* kPrivacyPolicyLink = "https://toybrew.example/privacy";
-constexpr const char* kMoreGamesLink = "market://search?q=pub:Toy%20Brew%20Studio";
-constexpr const char* kRateUsLink = "market://details?id=com.toybrew.game";
 
 // ---- The shop's items: the object names give the purchase keys ----
 struct PotItem {
@@ -52,10 +49,11 @@ struct RoomItem {
     Room room;
 };
 // In "bgindex" order.
-constexpr RoomItem kRooms[] = {{"RoomSunny", "Sunny", 0, Room::Sunny},
-                               {"RoomCandy", "Candy", 0, Room::Candy},
-                               {"RoomOcean", "Ocean", 200, Room::Ocean},
-                               {"RoomForest", "Forest", 400, Room::Forest}};
+constexpr RoomItem kRooms[] = {{"RoomSunny", "Sunny", 0, MenuChoices::kRooms[0]},
+                               {"RoomCandy", "Candy", 0, MenuChoices::kRooms[1]},
+                               {"RoomOcean", "Ocean", 200, MenuChoices::kRooms[2]},
+                               {"RoomForest", "Forest", 400, MenuChoices::kRooms[3]}};
+static_assert(std::size(kRooms) == MenuChoices::kRooms.size(), "one shop item per room");
 
 // ---- Colours and sizes of the interface (canvas units) ----
 constexpr Color kDim{0.16f, 0.12f, 0.28f, 0.55f};
@@ -350,9 +348,9 @@ void BuildSettings(World& w, const Ref<UiManager>& u, Button& settingsButton) {
     GameObject& top = MakeCanvas(w, "SettingsCanvas", 20);
     Panel panel = MakePanel(w, top, u, "SettingsPanel", {920, 1260}, "Settings", P::kGrape);
     auto& settings = panel.root->AddComponent<SettingSctript>();
-    settings.privacyPolicyLink = kPrivacyPolicyLink;
-    settings.moreGamesLink = kMoreGamesLink;
-    settings.rateUsLink = kRateUsLink;
+    settings.privacyPolicyLink = MenuChoices::kPrivacyPolicyLink;
+    settings.moreGamesLink = MenuChoices::kMoreGamesLink;
+    settings.rateUsLink = std::string(MenuChoices::kRateUsBase) + Application::Identifier();
     Ref<SettingSctript> s = settings;
 
     struct Switch {
