@@ -28,6 +28,7 @@
 #include "platform/services/LinkOpener.h"
 #include "platform/services/PlayerPrefs.h"
 #include "platform/services/SqlitePreferenceStore.h"
+#include "platform/touch/FingerTouchSystem.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/window/WindowEvents.h"
 #include "scenes/GameScenes.h"
@@ -221,6 +222,17 @@ int App::Run() {
         [] {
             EventSystem* es = EventSystem::current();
             return AdNetwork::IsAdCoveringScreen() || (es && es->PressTakenThisFrame());
+        }));
+    // Every finger, for the toys that fingers hold and drag.
+    world.AddSystem(std::make_unique<FingerTouchSystem>(
+        [](Vec2 screenPoint) -> std::optional<Ray> {
+            Camera* camera = Camera::main();
+            if (!camera) return std::nullopt;
+            return camera->ScreenPointToRay(screenPoint);
+        },
+        [](Vec2 screenPoint) {
+            EventSystem* es = EventSystem::current();
+            return AdNetwork::IsAdCoveringScreen() || (es && es->IsPointerOverGameObject(screenPoint));
         }));
     world.AddSystem(std::make_unique<TweenManager>());
     Haptics::Install(world);

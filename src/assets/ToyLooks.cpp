@@ -133,7 +133,6 @@ void Plane(World& w, GameObject& root) {
 void Cube(World& w, GameObject& root) {
     // A 3 x 3 x 3 puzzle: a dark core with a coloured tile per square of each face.
     GameObject& body = w.CreateObject("Body", &root.transform());
-    body.transform().SetLocalPosition({0, 0.4f, 0});
     Part(w, body, "Core", Block(), Lit(kInk, 0.3f), {0, 0, 0}, Vec3(0.78f));
     const Color colors[6] = {{0.95f, 0.3f, 0.3f, 1}, {1, 0.6f, 0.2f, 1}, {1, 0.9f, 0.3f, 1},
                              {0.3f, 0.8f, 0.45f, 1}, {0.3f, 0.55f, 1, 1}, {1, 1, 1, 1}};
@@ -184,9 +183,12 @@ std::shared_ptr<Mesh> Bubble() {
             profile.push_back({0.08f * std::cos(a), 0.07f * std::sin(a)});
         }
         auto m = M::Lathe(profile, 20);
-        std::vector<glm::vec3> delta(m->vertices().size());
-        for (size_t i = 0; i < delta.size(); ++i) delta[i] = {0, -m->vertices()[i].y, 0};
-        m->AddBlendShape("PressedIn", delta);
+        std::vector<glm::vec3> delta(m->vertices().size()), turn(m->vertices().size());
+        for (size_t i = 0; i < delta.size(); ++i) {
+            delta[i] = {0, -m->vertices()[i].y, 0};
+            turn[i] = {0, -2 * m->normals()[i].y, 0};  // a hollow faces the other way
+        }
+        m->AddBlendShape("PressedIn", delta, turn);
         m->name = "Bubble";
         return m;
     }();

@@ -34,6 +34,7 @@ void Doggy(World& world, GameObject& root);
 void Penguin(World& world, GameObject& root);
 void Boat(World& world, GameObject& root);
 void Plane(World& world, GameObject& root);
+// Its middle at the origin, so that it turns about it.
 void Cube(World& world, GameObject& root);
 // Parts "Body", "Head", "ArmLeft", "ArmRight", "LegLeft", "LegRight", each
 // a box of the size it is drawn, apart from its neighbours.

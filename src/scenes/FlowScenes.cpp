@@ -6,8 +6,6 @@
 #include "flow/GoHome.h"
 #include "flow/Loading.h"
 #include "flow/MoveToNext.h"
-#include "flow/ShowHomeButton.h"
-#include "menus/UiManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -104,24 +102,6 @@ void BuildLoading(World& world) {
 
 void BuildBrewlornPlaceholder(World& world) {
     Placeholder(world, "Cauldron", "Toy making is on its way.", {{"Home", GoHomeThroughLoading}});
-}
-
-void BuildToysPlaceholder(World& world) {
-    if (!UiManager::Instance) {
-        Placeholder(world, "Toys", "Playing with toys is on its way.", {{"Home", GoHomeThroughLoading}});
-        return;
-    }
-    // With the menu layer over it, the way home is the layer's home button,
-    // as in the play scene: shown 2 seconds in, with end particles to show.
-    GameObject& canvas = Placeholder(world, "Toys", "Playing with toys is on its way.", {});
-    GameObject& particles = FillParent(world, canvas, "EndParticles").gameObject();
-    const Vec2 stars[] = {{0.2f, 0.3f}, {0.8f, 0.35f}, {0.35f, 0.55f}, {0.65f, 0.5f}, {0.5f, 0.25f}};
-    int i = 0;
-    for (Vec2 at : stars)
-        MakeLabel(world, particles, "Sparkle " + std::to_string(i++), "★", 120, P::kSun, at, {0, 0}, {160, 160});
-    particles.SetActive(false);
-    UiManager::playEndParticles = particles;
-    world.CreateObject("HomeButtonTimer").AddComponent<ShowHomeButton>();
 }
 
 }  // namespace tb

@@ -1,6 +1,6 @@
 #pragma once
 // The scenes of the game's flow: the splash with the surviving services, the
-// loading screen, and the stand-ins for the cauldron and the play scene.
+// loading screen, and the stand-in for the cauldron.
 #include "platform/core/World.h"
 
 namespace tb {
@@ -8,6 +8,5 @@ namespace tb {
 void BuildSplash(World& world);
 void BuildLoading(World& world);
 void BuildBrewlornPlaceholder(World& world);
-void BuildToysPlaceholder(World& world);
 
 }  // namespace tb

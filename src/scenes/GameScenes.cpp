@@ -4,6 +4,7 @@
 
 #include "scenes/FlowScenes.h"
 #include "scenes/MainMenuScene.h"
+#include "scenes/PlayScene.h"
 #include "state/SceneList.h"
 
 namespace tb {
@@ -17,7 +18,7 @@ void RegisterGameScenes(World& world) {
         {Scenes::Loading, BuildLoading},
         {Scenes::MainMenu, BuildMainMenu},
         {Scenes::Brewlorn, BuildBrewlornPlaceholder},
-        {Scenes::Toys, BuildToysPlaceholder},
+        {Scenes::Toys, BuildToys},
     };
     static_assert(std::size(builders) == Scenes::kAll.size(), "every scene of the list has a builder");
     for (const auto& [scene, build] : builders) world.RegisterScene(scene.buildIndex, std::string(scene.name), build);
