@@ -400,8 +400,8 @@ void LightToy(Build& s, GameObject& stage, const std::string& name, void (*look)
     look(s.w, toy);
     L::Stand(s.w, toy.transform().parent()->gameObject(), 0.3f, P::kGrape);
     auto& ball = toy.AddComponent<SphereCollider>();
-    ball.SetCenter({0, 0.5f, 0});
-    ball.SetRadius(0.42f);
+    ball.SetCenter({0, 0.45f, 0});
+    ball.SetRadius(0.5f);
     toy.AddComponent<CollionDetection>().Coin = s.coin;
 }
 
