@@ -285,7 +285,7 @@ void Jelly(World& w, GameObject& root) {
     jelly->SetColor({0.45f, 0.9f, 0.55f, 0.75f});
     jelly->SetFloat("_Glossiness", 0.95f);
     const Vec2 dome[] = {{0, 0}, {0.48f, 0}, {0.44f, 0.3f}, {0.32f, 0.58f}, {0.16f, 0.72f}, {0, 0.76f}};
-    Part(w, root, "Jelly", M::Lathe(dome, 32), jelly, {0, 0, 0});
+    Part(w, root, "Dome", M::Lathe(dome, 32), jelly, {0, 0, 0});
     Part(w, root, "Plate", Disc(), Lit(kWhite, 0.8f), {0, -0.04f, 0}, {1.2f, 0.04f, 1.2f});
     Face(w, root, {0, 0.34f, -0.44f}, 0.4f);
 }
