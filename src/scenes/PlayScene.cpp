@@ -69,7 +69,7 @@ constexpr Vec3 kToyBase{0.f, 1.0f, kToyZ};
 constexpr Vec3 kCameraPosition{0.f, 1.75f, -8.3f};
 constexpr Vec3 kCameraTarget{0.f, 1.55f, kToyZ};
 constexpr float kFieldOfView = 48.f;
-constexpr Vec3 kStickRest{0.66f, 0.8f, kToyZ};  // clear of the lighting toys
+constexpr Vec3 kStickRest{0.62f, 0.55f, kToyZ};  // clear of the lighting toys
 constexpr int kPopFingers = 4;
 constexpr float kPresserRadius = 0.04f;
 constexpr float kBubbleRadius = 0.08f;
