@@ -350,8 +350,8 @@ void GunStage(Build& s) {
     L::WaterGun(s.w, toy);
     L::Stand(s.w, toy.transform().parent()->gameObject(), 0.35f, P::kSky);
     auto& box = toy.AddComponent<BoxCollider>();
-    box.SetCenter({0, 0.5f, 0});
-    box.SetSize({0.95f, 0.9f, 0.4f});
+    box.SetCenter({0, 0.45f, 0});
+    box.SetSize({0.95f, 1.0f, 0.4f});
     GameObject& water = Child(s.w, toy, "Water", {-0.48f, 0.55f, 0});
     water.transform().SetLocalEulerAngles({0, -90, 0});
     auto& ps = water.AddComponent<ParticleSystem>();

@@ -8,6 +8,7 @@
 #include "platform/render/AnimationClip.h"
 #include "platform/render/Animator.h"
 #include "platform/render/Light.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/services/PlayerPrefs.h"
 #include "platform/touch/FingerGrab.h"
 #include "play/DoggyController.h"
@@ -199,6 +200,64 @@ TEST(ManBreakTest, AOnePartToyBreaksByThatPartAndSizesItsStartLists) {
     c.OnClickToExplore();
     EXPECT_TRUE(c.reassembling());
     EXPECT_EQ(part.tag, "Untagged");
+}
+
+// ---- Cube, water gun, squeezing stick ----
+
+TEST_F(ToyTest, HoldingTheCubeForThreeAndAHalfSecondsSendsFourCoins) {
+    Show("Cube");
+    const Vec2 at = ScreenPoint(Named("Cube"));
+    Down(0, at);
+    int sent = 0;
+    for (int i = 0; i < 175; ++i) {
+        Move(0, at + Vec2(float(i % 20), 0));  // turning it
+        const size_t before = Named("CoinSpawner").transform().children().size();
+        Frames();
+        sent += int(Named("CoinSpawner").transform().children().size() > before);
+    }
+    Up(0, at);
+    Frames();
+    EXPECT_EQ(sent, 4);
+    EXPECT_NE(Named("Cube").transform().rotation(), Quat(1, 0, 0, 0));
+}
+
+TEST_F(ToyTest, TheWaterGunFiresOnceForTwoPressesWithinAFifthOfASecond) {
+    Show("WaterGun");
+    auto* water = Named("WaterGun/Water").GetComponent<ParticleSystem>();
+    Tap(Named("WaterGun"));
+    EXPECT_TRUE(water->isPlaying());
+    water->Stop(true, ParticleStopBehavior::StopEmittingAndClear);
+    Tap(Named("WaterGun"));  // 0.04 s later: the gun is reloading
+    EXPECT_FALSE(water->isPlaying());
+    Seconds(0.2f);
+    Tap(Named("WaterGun"));
+    EXPECT_TRUE(water->isPlaying());
+    Seconds(1.2f);
+    EXPECT_EQ(PlayerPrefs::GetInt("Coin"), 0);
+}
+
+TEST_F(ToyTest, TheChosenSqueezingStickGoesIntoTheToyWhilePressedAndBackAfter) {
+    GameManager::sticks = 2;
+    Show("SquishyCat");
+    GameObject& stick = Named("SquishyStick2");
+    ASSERT_TRUE(stick.activeInHierarchy());
+    EXPECT_FALSE(Named("SquishyStick0").activeInHierarchy());
+    const Vec2 at = ScreenPoint(stick);
+    Down(0, at);
+    for (int i = 1; i <= 30; ++i) {
+        Move(0, at + Vec2(-4.f * float(i), 0));
+        Frames();
+    }
+    EXPECT_EQ(stick.tag, "Stick");
+    EXPECT_NEAR(stick.transform().position().z, -4.4f, 1e-3f);
+    EXPECT_LT(stick.transform().position().x, 0.45f);  // followed the finger meanwhile
+    Up(0, at);
+    Seconds(0.6f);
+    EXPECT_EQ(stick.tag, "Untagged");
+    EXPECT_NEAR(stick.transform().position().z, -5.44f, 1e-3f);
+    Seconds(0.5f);
+    EXPECT_EQ(Named("CoinSpawner").transform().children().size(), 0u);
+    EXPECT_GE(PlayerPrefs::GetInt("Coin"), 1);
 }
 
 // ---- Lighting toy ----

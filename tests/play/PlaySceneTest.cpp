@@ -5,6 +5,8 @@
 #include "PlayTestSupport.h"
 #include "menus/UiManager.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/SphereCollider.h"
 #include "platform/services/Application.h"
 #include "platform/services/PlayerPrefs.h"
 #include "scenes/ToyRoster.h"
@@ -55,6 +57,19 @@ TEST_F(PlaySceneTest, EveryFixedNameIsInTheSceneAndNamedToysHoldTheirPositionInA
     for (const char* name : names) EXPECT_NO_THROW(Named(name)) << name;
     EXPECT_THROW(Named("PopRound/SideA/Bubble12"), std::runtime_error);
     EXPECT_THROW(Named("PopHeart/SideA/Bubble10"), std::runtime_error);
+    // Scripts and fingers aim at an object's position: it must lie in the object's own collider.
+    std::vector<std::string> aimed{"Robot/Body", "Robot/Head", "Robot/ArmLeft", "Robot/ArmRight", "Robot/LegLeft",
+                                   "Robot/LegRight", "BreakButton", "PopRound/SideA/Bubble0", "PopHeart/SideB/Bubble9"};
+    for (const ToyRoster::Toy& t : ToyRoster::kToys) aimed.emplace_back(t.name);
+    for (const std::string& name : aimed) {
+        GameObject& o = Named(name);
+        const Vec3 local = o.transform().InverseTransformPoint(o.transform().position());
+        bool inside = false;
+        if (auto* box = o.GetComponent<BoxCollider>())
+            inside = glm::all(glm::lessThanEqual(glm::abs(local - box->center()), box->size() * 0.5f));
+        if (auto* ball = o.GetComponent<SphereCollider>()) inside = glm::length(local - ball->center()) <= ball->radius();
+        EXPECT_TRUE(inside) << name;
+    }
     EXPECT_EQ(play().position.Get(), &Named("StickRest"));
     EXPECT_EQ(play().collider.Get(), &Named("LightCoins"));
 }
