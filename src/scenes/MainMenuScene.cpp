@@ -20,6 +20,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "scenes/MainMenuRooms.h"
+#include "scenes/OutsideLinks.h"
 #include "scenes/SceneKit.h"
 
 namespace tb {
@@ -30,9 +31,9 @@ namespace P = SceneKit::Palette;
 using RoomTextures::Room;
 
 // ---- Settings ----
-constexpr const char* kPrivacyPolicyLink = "https://toybrew.example/privacy";
-constexpr const char* kMoreGamesLink = "market://search?q=pub:Toy%20Brew%20Studio";
-constexpr const char* kRateUsLink = "market://details?id=com.toybrew.game";
+constexpr const char* kPrivacyPolicyLink = OutsideLinks::kPrivacyPolicy;
+constexpr const char* kMoreGamesLink = OutsideLinks::kMoreGames;
+constexpr const char* kRateUsLink = OutsideLinks::kRateUs;
 
 // ---- The shop's items: the object names give the purchase keys ----
 struct PotItem {

@@ -50,6 +50,7 @@
 #include "play/rubicCube.h"
 #include "play/squishyToysManager.h"
 #include "scenes/MainMenuRooms.h"
+#include "scenes/OutsideLinks.h"
 #include "scenes/SceneKit.h"
 #include "scenes/ToyRoster.h"
 #include "state/PrefKeys.h"
@@ -74,8 +75,6 @@ constexpr int kPopFingers = 4;
 constexpr float kPresserRadius = 0.04f;
 constexpr float kBubbleRadius = 0.08f;
 
-const char* const kPrivacyPolicyLink = "https://toybrew.example/privacy";
-const char* const kMoreGamesLink = "market://search?q=pub:Toy%20Brew%20Studio";
 
 struct Build {
     World& w;
@@ -584,8 +583,9 @@ void BuildToys(World& w) {
     Room(w);
     w.CreateObject("Haptics").AddComponent<vibratoins>();
     auto& play = w.CreateObject("PlayController").AddComponent<playmode>();
-    play.privacyPolicyLink = kPrivacyPolicyLink;
-    play.moreGamesLink = kMoreGamesLink;
+    play.privacyPolicyLink = OutsideLinks::kPrivacyPolicy;
+    play.moreGamesLink = OutsideLinks::kMoreGames;
+    play.storePagePrefix = OutsideLinks::kStorePagePrefix;
     Build s{w, play, {}, CoinPrefab()};
     PopStage(s);
     SpinStage(s);
