@@ -68,9 +68,7 @@ void CollionDetection::Touched(GameObject& stick) {
     if (!coinFrom) coinFrom = FirstChild(toy);
     GameObject* parent = play ? play->collider.Get() : nullptr;
     if (Coin && coinFrom && parent) {
-        GameObject& coin = Instantiate(Coin, coinFrom->transform().position(), coinFrom->transform().rotation(),
-                                       &parent->transform());
-        (void)coin;
+        Instantiate(Coin, coinFrom->transform().position(), coinFrom->transform().rotation(), &parent->transform());
         const Vec3 target = play->CoinPos ? play->CoinPos->transform().position() : coinFrom->transform().position();
         for (Transform* child : parent->transform().children()) {
             Ref<GameObject> flying = child->gameObject();
