@@ -11,6 +11,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderPhase.h"
+#include "platform/touch/FingerTouchSystem.h"
 #include "platform/ui/EventSystem.h"
 
 namespace tb {
@@ -33,6 +34,17 @@ void SetUpEngine(World& world, EngineSetup setup) {
         [] {
             EventSystem* es = EventSystem::current();
             return AdNetwork::IsAdCoveringScreen() || (es && es->PressTakenThisFrame());
+        }));
+    // Every finger, for the toys that fingers hold and drag.
+    world.AddSystem(std::make_unique<FingerTouchSystem>(
+        [](Vec2 screenPoint) -> std::optional<Ray> {
+            Camera* camera = Camera::main();
+            if (!camera) return std::nullopt;
+            return camera->ScreenPointToRay(screenPoint);
+        },
+        [](Vec2 screenPoint) {
+            EventSystem* es = EventSystem::current();
+            return AdNetwork::IsAdCoveringScreen() || (es && es->IsPointerOverGameObject(screenPoint));
         }));
     world.AddSystem(std::make_unique<TweenManager>());
     Haptics::Install(world);

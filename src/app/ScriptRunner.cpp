@@ -1,12 +1,16 @@
 #include "app/ScriptRunner.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
 
+#include "menus/UiManager.h"
 #include "platform/core/Input.h"
 #include "platform/services/DataFolder.h"
 #include "platform/services/PlayerPrefs.h"
+#include "state/GameManager.h"
+#include "state/SceneList.h"
 
 namespace tb {
 namespace {
@@ -36,6 +40,79 @@ bool ToInt(const std::string& s, int& out) {
     } catch (...) {
         return false;
     }
+}
+
+// The play scene's commands; false when `w` is none of them.
+bool ParsePlayCommand(const std::vector<std::string>& w, ScriptCommand& c) {
+    using K = ScriptCommand::Kind;
+    const std::string& op = w[0];
+    const size_t n = w.size();
+    double s = 0;
+    if (op == "play-toy" && n <= 2) {
+        c.kind = K::PlayToy;
+        c.hasTarget = n == 2;
+        if (n == 2) c.target = w[1];
+        return true;
+    }
+    if (op == "drag" && n == 4 && ToDouble(w[3], s) && std::isfinite(s) && s >= 0) {
+        c.kind = K::Drag;
+        c.name = w[1];
+        c.target = w[2];
+        c.seconds = s;
+        return true;
+    }
+    double dx = 0, dy = 0;
+    if (op == "swipe" && n == 5 && ToDouble(w[2], dx) && ToDouble(w[3], dy) && ToDouble(w[4], s) && std::isfinite(s) &&
+        s >= 0 && std::isfinite(dx) && std::isfinite(dy)) {
+        c.kind = K::Swipe;
+        c.name = w[1];
+        c.point = Vec2(float(dx), float(dy));
+        c.seconds = s;
+        return true;
+    }
+    double x = 0;
+    if (op == "touch" && n == 4 && ToInt(w[1], c.value) && c.value >= 0 &&
+        (w[2] == "down" || w[2] == "move" || w[2] == "up") && !ToDouble(w[3], x)) {
+        c.kind = K::TouchAt;
+        c.touchAction = w[2];
+        c.name = w[3];
+        return true;
+    }
+    if ((op == "expect-active" || op == "expect-inactive") && n == 2) {
+        c.kind = op == "expect-active" ? K::ExpectActive : K::ExpectInactive;
+        c.name = w[1];
+        return true;
+    }
+    if (op == "expect-pref" && n == 3) {
+        const size_t dots = w[2].find("..");
+        if (dots == std::string::npos) return false;
+        if (!ToInt(w[2].substr(0, dots), c.value) || !ToInt(w[2].substr(dots + 2), c.maxValue) || c.value > c.maxValue)
+            return false;
+        c.kind = K::ExpectPrefRange;
+        c.name = w[1];
+        return true;
+    }
+    return false;
+}
+
+// Whether the object's parents end with the '/'-separated path.
+bool EndsWithPath(const GameObject& o, std::string_view path) {
+    const Transform* at = &o.transform();
+    while (true) {
+        const size_t slash = path.rfind('/');
+        const std::string_view last = slash == std::string_view::npos ? path : path.substr(slash + 1);
+        if (!at || at->gameObject().name != last) return false;
+        if (slash == std::string_view::npos) return true;
+        path = path.substr(0, slash);
+        at = at->parent();
+    }
+}
+
+// An object by name or path, active or not.
+GameObject* FindAny(World& world, std::string_view name) {
+    for (const auto& o : world.objects())
+        if (!o->isDestroyed() && EndsWithPath(*o, name)) return o.get();
+    return nullptr;
 }
 
 }  // namespace
@@ -95,6 +172,7 @@ Script ParseScript(const std::string& text) {
             c.name = w[1];
         } else if (op == "quit" && n == 1) {
             c.kind = K::Quit;
+        } else if (ParsePlayCommand(w, c)) {
         } else {
             return bad("cannot read '" + raw + "'");
         }
@@ -244,8 +322,108 @@ bool ScriptRunner::Step(World& world, const ScriptCommand& c) {
             over_ = true;
             if (hooks_.quit) hooks_.quit(0);
             return false;
+        default:
+            return StepPlay(world, c);
     }
     return false;
+}
+
+bool ScriptRunner::StepPlay(World& world, const ScriptCommand& c) {
+    using K = ScriptCommand::Kind;
+    const double now = world.time().time;
+    auto locate = [&](const std::string& name) -> std::optional<Vec2> {
+        GameObject* o = GameObject::Find(name);
+        if (!o) {
+            Fail(c, "no active object '" + name + "' in scene '" + world.activeScene().name + "'");
+            return std::nullopt;
+        }
+        std::optional<Vec2> p = hooks_.locate ? hooks_.locate(*o) : std::nullopt;
+        if (!p) Fail(c, "object '" + name + "' is not on screen");
+        return p;
+    };
+    switch (c.kind) {
+        case K::PlayToy:
+            if (c.hasTarget)
+                GameManager::ObjName = c.target;
+            else
+                GameManager::ObjName.reset();
+            if (UiManager* ui = UiManager::Instance.Get())
+                ui->ToyplayBtn();
+            else
+                world.LoadScene(Scenes::Toys.buildIndex);
+            Next();
+            return true;
+        case K::Drag:
+        case K::Swipe:
+            // Finger 0 goes down, moves in equal steps a frame, and comes up.
+            if (stage_ == 0) {
+                auto from = locate(c.name);
+                if (!from) return false;
+                std::optional<Vec2> to = from ? std::optional<Vec2>(*from + c.point) : std::nullopt;
+                if (c.kind == K::Drag) to = locate(c.target);
+                if (!to) return false;
+                fromPoint_ = lastPoint_ = *from;
+                toPoint_ = *to;
+                Input::Inject(0, PointerAction::Down, *from);
+                stage_ = 1;
+                stageTime_ = now;
+                return false;
+            }
+            if (stage_ == 1) {
+                const double t = c.seconds > 0 ? std::min(1.0, (now - stageTime_) / c.seconds) : 1.0;
+                lastPoint_ = fromPoint_ + (toPoint_ - fromPoint_) * float(t);
+                Input::Inject(0, PointerAction::Move, lastPoint_);
+                if (t >= 1.0 - kTimeEpsilon) stage_ = 2;
+                return false;
+            }
+            if (stage_ == 2) {
+                Input::Inject(0, PointerAction::Up, toPoint_);
+                stage_ = 3;
+                return false;
+            }
+            Next();
+            return true;
+        case K::TouchAt: {
+            auto p = locate(c.name);
+            if (!p) return false;
+            const PointerAction a = c.touchAction == "down" ? PointerAction::Down
+                                    : c.touchAction == "move" ? PointerAction::Move
+                                                              : PointerAction::Up;
+            Input::Inject(c.value, a, *p);
+            if (c.value == 0) lastPoint_ = *p;
+            Next();
+            return true;
+        }
+        case K::ExpectActive:
+        case K::ExpectInactive: {
+            GameObject* o = FindAny(world, c.name);
+            const bool wantActive = c.kind == K::ExpectActive;
+            if (!o) {
+                Fail(c, "no object '" + c.name + "' in scene '" + world.activeScene().name + "'");
+                return false;
+            }
+            if (o->activeInHierarchy() != wantActive) {
+                Fail(c, std::string(wantActive ? "expect-active " : "expect-inactive ") + c.name + ": it is " +
+                            (o->activeInHierarchy() ? "active" : o->activeSelf() ? "under an inactive parent" : "inactive"));
+                return false;
+            }
+            Next();
+            return true;
+        }
+        case K::ExpectPrefRange: {
+            const int v = PlayerPrefs::GetInt(c.name);
+            if (v < c.value || v > c.maxValue) {
+                Fail(c, "expect-pref " + c.name + ": expected " + std::to_string(c.value) + ".." +
+                            std::to_string(c.maxValue) + ", found " + std::to_string(v) +
+                            (PlayerPrefs::HasKey(c.name) ? "" : " (not stored)"));
+                return false;
+            }
+            Next();
+            return true;
+        }
+        default:
+            return false;
+    }
 }
 
 }  // namespace tb

@@ -5,6 +5,10 @@
 //   touch ID down|move|up X Y | wait-scene NAME [TIMEOUT]
 //   set-pref KEY VALUE | expect-pref KEY VALUE | expect-file NAME
 //   screenshot FILE | quit
+// and for the play scene:
+//   play-toy [NAME] | drag NAME TARGET S | swipe NAME DX DY S
+//   touch ID down|move|up NAME | expect-active NAME | expect-inactive NAME
+//   expect-pref KEY MIN..MAX
 // NAME is an object name or a '/'-separated path. Blank lines and lines
 // starting with # are skipped; times are finite seconds, so every command
 // ends. A failed wait-scene or expect-* prints what it saw and quits with a
@@ -21,7 +25,11 @@
 namespace tb {
 
 struct ScriptCommand {
-    enum class Kind { Wait, Tap, Press, Release, Hold, Touch, WaitScene, SetPref, ExpectPref, ExpectFile, Screenshot, Quit };
+    enum class Kind {
+        Wait, Tap, Press, Release, Hold, Touch, WaitScene, SetPref, ExpectPref, ExpectFile, Screenshot, Quit,
+        // The play scene's commands.
+        PlayToy, Drag, Swipe, TouchAt, ExpectActive, ExpectInactive, ExpectPrefRange
+    };
     Kind kind = Kind::Quit;
     int line = 0;
     std::string name;   // object, scene, key or file
@@ -29,6 +37,9 @@ struct ScriptCommand {
     int value = 0;      // pref value, touch id
     std::string touchAction;
     Vec2 point{0.f};
+    std::string target;       // drag: where the finger goes; play-toy: the toy ("" for none)
+    bool hasTarget = false;   // play-toy with a name
+    int maxValue = 0;         // expect-pref range
 };
 
 struct Script {
@@ -64,6 +75,8 @@ private:
     // Runs the current command; true when it is done and the next may run
     // in this same frame.
     bool Step(World& world, const ScriptCommand& c);
+    // The play scene's commands; same contract as Step.
+    bool StepPlay(World& world, const ScriptCommand& c);
     void Fail(const ScriptCommand& c, const std::string& what);
     void Next();
 
@@ -73,6 +86,7 @@ private:
     int stage_ = 0;        // progress within a command that spans frames
     double stageTime_ = 0;  // when the current stage began
     Vec2 lastPoint_{0.f};
+    Vec2 fromPoint_{0.f}, toPoint_{0.f};  // a drag or swipe under way
     bool over_ = false;  // quit, failed or ended: nothing more runs or is reported
 };
 

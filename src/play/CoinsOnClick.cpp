@@ -1,9 +1,9 @@
 #include "play/CoinsOnClick.h"
 
-#include "state/CoinBalance.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Tweens.h"
+#include "state/CoinBalance.h"
 
 namespace tb {
 namespace {

@@ -3,12 +3,8 @@
 #include "analytics/FirebaseAnalyticsManager.h"
 #include "audio/SoundManagerPernix_9.h"
 #include "audio/vibratoins.h"
-#include "flow/GoHome.h"
 #include "flow/Loading.h"
 #include "flow/MoveToNext.h"
-#include "flow/ShowHomeButton.h"
-#include "menus/UiManager.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -53,27 +49,6 @@ void TitlePicture(World& world, GameObject& canvas) {
     MakeBox(world, title, "Stick", P::kSun, {0.5f, 0.f}, {150, 650}, {40, 300});
 }
 
-// A screen that stands in for a part of the game still being made; returns its canvas.
-GameObject& Placeholder(World& world, const std::string& title, const std::string& note,
-                        std::initializer_list<std::pair<std::string, std::function<void()>>> buttons) {
-    world.CreateObject("Haptics").AddComponent<vibratoins>();
-    GameObject& canvas = MakeCanvas(world, "Canvas");
-    Backdrop(world, canvas);
-    MakeLabel(world, canvas, "Title", title, 110, P::kBerry, {0.5f, 0.75f}, {0, 0}, {1000, 200}, TextAnchor::MiddleCenter,
-          true);
-    MakeLabel(world, canvas, "Note", note, 50, P::kInk, {0.5f, 0.62f}, {0, 0}, {900, 200});
-    float y = 0;
-    for (auto& [name, action] : buttons) {
-        Button& b = MakeButton(world, canvas, name, name, P::kGrape, {0.5f, 0.4f}, {0, y}, {560, 170});
-        b.onClick.AddListener([action = action] {
-            vibratoins::Vibrate();
-            action();
-        });
-        y -= 220;
-    }
-    return canvas;
-}
-
 }  // namespace
 
 void BuildSplash(World& world) {
@@ -100,24 +75,6 @@ void BuildLoading(World& world) {
     loading.fillImage = bar.gameObject();
     loading.blendInComValue = 1;
     loading.blendInSpeed = 3;
-}
-
-void BuildToysPlaceholder(World& world) {
-    if (!UiManager::Instance) {
-        Placeholder(world, "Toys", "Playing with toys is on its way.", {{"Home", GoHomeThroughLoading}});
-        return;
-    }
-    // With the menu layer over it, the way home is the layer's home button,
-    // as in the play scene: shown 2 seconds in, with end particles to show.
-    GameObject& canvas = Placeholder(world, "Toys", "Playing with toys is on its way.", {});
-    GameObject& particles = FillParent(world, canvas, "EndParticles").gameObject();
-    const Vec2 stars[] = {{0.2f, 0.3f}, {0.8f, 0.35f}, {0.35f, 0.55f}, {0.65f, 0.5f}, {0.5f, 0.25f}};
-    int i = 0;
-    for (Vec2 at : stars)
-        MakeLabel(world, particles, "Sparkle " + std::to_string(i++), "★", 120, P::kSun, at, {0, 0}, {160, 160});
-    particles.SetActive(false);
-    UiManager::playEndParticles = particles;
-    world.CreateObject("HomeButtonTimer").AddComponent<ShowHomeButton>();
 }
 
 }  // namespace tb

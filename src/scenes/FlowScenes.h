@@ -1,12 +1,11 @@
 #pragma once
 // The scenes of the game's flow: the splash with the surviving services, the
-// loading screen, and the stand-in for the play scene.
+// loading screen.
 #include "platform/core/World.h"
 
 namespace tb {
 
 void BuildSplash(World& world);
 void BuildLoading(World& world);
-void BuildToysPlaceholder(World& world);
 
 }  // namespace tb

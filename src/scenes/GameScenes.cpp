@@ -5,6 +5,7 @@
 #include "scenes/BrewlornScene.h"
 #include "scenes/FlowScenes.h"
 #include "scenes/MainMenuScene.h"
+#include "scenes/PlayScene.h"
 #include "state/SceneList.h"
 
 namespace tb {
@@ -18,7 +19,7 @@ void RegisterGameScenes(World& world) {
         {Scenes::Loading, BuildLoading},
         {Scenes::MainMenu, BuildMainMenu},
         {Scenes::Brewlorn, BuildBrewlorn},
-        {Scenes::Toys, BuildToysPlaceholder},
+        {Scenes::Toys, BuildToys},
     };
     static_assert(std::size(builders) == Scenes::kAll.size(), "every scene of the list has a builder");
     for (const auto& [scene, build] : builders) RegisterGameScene(world, scene, build);

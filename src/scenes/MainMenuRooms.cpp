@@ -176,7 +176,7 @@ void Cauldron(World& world, const std::shared_ptr<Material>& material) {
 
 }  // namespace
 
-MenuRoom BuildMenuRoom(World& world, std::span<const Room> rooms) {
+MenuRoom BuildMenuRoom(World& world, std::span<const Room> rooms, bool cauldron) {
     RenderSettings::SetAmbientLight({0.46f, 0.45f, 0.50f, 1.f});
 
     GameObject& cam = world.CreateObject("Main Camera");
@@ -217,7 +217,7 @@ MenuRoom BuildMenuRoom(World& world, std::span<const Room> rooms) {
     }
     room.potMaterial = Lit(P::kWhite, PotTextures::Get(0), {2, 1}, 0.65f);
     room.potMaterial->name = "PotMaterial";
-    Cauldron(world, room.potMaterial);
+    if (cauldron) Cauldron(world, room.potMaterial);
     return room;
 }
 

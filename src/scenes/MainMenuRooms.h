@@ -18,6 +18,7 @@ struct MenuRoom {
     std::shared_ptr<Material> potMaterial;   // the cauldron's look goes on its main texture
 };
 
-MenuRoom BuildMenuRoom(World& world, std::span<const RoomTextures::Room> rooms);
+// Without `cauldron` the table stays bare (the play scene's backdrop).
+MenuRoom BuildMenuRoom(World& world, std::span<const RoomTextures::Room> rooms, bool cauldron = true);
 
 }  // namespace tb

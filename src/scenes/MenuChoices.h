@@ -1,6 +1,6 @@
 #pragma once
-// Scene values the main menu and the cauldron share: the rooms in "bgindex"
-// order, and the settings panels' outside links.
+// Scene values the main menu, the cauldron and the play scene share: the
+// rooms in "bgindex" order, and the settings panels' outside links.
 #include <array>
 
 #include "assets/RoomTextures.h"

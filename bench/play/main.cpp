@@ -1,0 +1,161 @@
+// play-bench: the play scene's frames on a phone-sized screen, headless.
+//
+// One world set up as the game sets it up (input, physics, interface, presses,
+// fingers, tweens, render phase, silent audio, haptics) draws a 1080 x 2340
+// frame of the main menu and then of the play scene with one toy of each stage
+// on show, the menu layer over it. Each stage's frame is reported against the
+// menu's of the same run; a stage should cost at most 1.5 times the menu.
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Input.h"
+#include "platform/core/Log.h"
+#include "platform/core/Screen.h"
+#include "platform/core/TweenManager.h"
+#include "platform/core/World.h"
+#include "platform/haptics/Haptics.h"
+#include "platform/physics/ColliderPointerSystem.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderPhase.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/services/DataFolder.h"
+#include "platform/services/PlayerPrefs.h"
+#include "platform/services/PreferenceStore.h"
+#include "platform/touch/FingerTouchSystem.h"
+#include "platform/ui/EventSystem.h"
+#include "scenes/MainMenuScene.h"
+#include "scenes/PlayScene.h"
+#include "state/GameManager.h"
+
+namespace {
+
+using namespace tb;
+
+constexpr int kWidth = 1080;
+constexpr int kHeight = 2340;
+constexpr float kFrame = 1.f / 60.f;
+
+RenderSystem* g_renderer = nullptr;
+World* g_world = nullptr;
+
+std::optional<Ray> MainCameraRay(Vec2 p) {
+    Camera* camera = Camera::main();
+    if (!camera) return std::nullopt;
+    return camera->ScreenPointToRay(p);
+}
+
+void MakeWorld(World& world) {
+    world.SetFixedFrameTime(kFrame);
+    world.AddSystem(std::make_unique<InputSystem>());
+    world.AddSystem(std::make_unique<PhysicsWorld>());
+    EventSystem& ui = world.AddSystem(std::make_unique<EventSystem>(world));
+    ui.AttachRenderer(*g_renderer);
+    world.AddSystem(std::make_unique<ColliderPointerSystem>(MainCameraRay, [] { return false; }));
+    world.AddSystem(std::make_unique<FingerTouchSystem>(MainCameraRay, [](Vec2) { return false; }));
+    world.AddSystem(std::make_unique<TweenManager>());
+    Haptics::Install(world);
+    world.AddSystem(std::make_unique<RenderPhase>(g_renderer));
+    AudioSystem::Install(world, AudioOutput::Silent);
+    world.RegisterScene(2, "MainMenu", BuildMainMenu);
+    world.RegisterScene(4, "toys", BuildToys);
+}
+
+// Frames of one scene, after a second of settling (uploads, shader builds, the home button).
+void Frames(benchmark::State& state, int scene, const char* toy) {
+    GameManager::ObjName = toy ? std::optional<std::string>(toy) : std::nullopt;
+    g_world->LoadSceneNow(scene);
+    for (int i = 0; i < 60; ++i) g_world->Tick(kFrame);
+    g_renderer->Finish();
+    for (auto _ : state) {
+        g_world->Tick(kFrame);
+        g_renderer->Finish();
+    }
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["draws"] = double(g_renderer->stats().drawCalls);
+    state.counters["triangles"] = double(g_renderer->stats().triangles);
+}
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+            std::string name = run.benchmark_name();
+            times_[name.substr(0, name.find("/min_time"))] = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    double Time(const std::string& name) const {
+        auto it = times_.find(name);
+        return it == times_.end() ? 0.0 : it->second;
+    }
+
+private:
+    std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Log::SetEchoToStderr(false);
+    RenderSystemOptions options;
+    options.headless = true;
+    options.width = kWidth;
+    options.height = kHeight;
+    auto renderer = RenderSystem::Create(options);
+    if (!renderer) {
+        std::fprintf(stderr, "play-bench: no headless GL context\n");
+        return kExitCodeNoGraphics;
+    }
+    g_renderer = renderer.get();
+    Screen::SetSize(kWidth, kHeight);
+    MemoryPreferenceStore prefs;
+    PlayerPrefs::Use(&prefs);
+    // One snapshot, so that the play scene shows its toy.
+    const std::string data = (std::filesystem::temp_directory_path() / "toybrew-play-bench").string();
+    std::filesystem::create_directories(data);
+    DataFolder::SetPersistent(data);
+    const uint8_t png[] = {0x89, 'P', 'N', 'G'};
+    DataFolder::Persistent().WriteAllBytes("Toy.png", png);
+    World world;
+    g_world = &world;
+    MakeWorld(world);
+    std::printf("GL: %s, %s\n\n", renderer->context().RendererName().c_str(), renderer->context().VersionName().c_str());
+
+    // One toy of each stage, the menu first (its layer then stays over the play scene).
+    const std::pair<const char*, const char*> stages[] = {
+        {"pop", "PopRound"}, {"spinner", "Spinner"}, {"tap", "Doggy"},           {"cube", "Cube"},
+        {"robot", "Robot"},  {"gun", "WaterGun"},    {"lighting", "LightStar"}, {"squishy", "SquishyBun"}};
+    benchmark::RegisterBenchmark("frame/main-menu", [](benchmark::State& s) { Frames(s, 2, nullptr); })
+        ->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+    for (const auto& [stage, toy] : stages) {
+        const std::string name = std::string("frame/") + stage;
+        benchmark::RegisterBenchmark(name.c_str(), [t = toy](benchmark::State& s) { Frames(s, 4, t); })
+            ->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+    }
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    const double menu = reporter.Time("frame/main-menu");
+    std::printf("\n1080 x 2340 frames against the main menu's (at most 1.5x each):\n");
+    std::printf("%-20s %8.2f ms\n", "frame/main-menu", menu);
+    for (const auto& [stage, toy] : stages) {
+        const double t = reporter.Time(std::string("frame/") + stage);
+        if (t <= 0 || menu <= 0) continue;
+        std::printf("%-20s %8.2f ms %6.2fx  %s\n", (std::string("frame/") + stage).c_str(), t, t / menu,
+                    t / menu <= 1.5 ? "ok" : "OVER");
+    }
+    benchmark::Shutdown();
+    world.LoadSceneNow(2);
+    PlayerPrefs::Use(nullptr);
+    std::filesystem::remove_all(data);
+    return 0;
+}

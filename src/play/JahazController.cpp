@@ -1,0 +1,1 @@
+#include "play/JahazController.h"
