@@ -1,3 +1,4 @@
+#include "assets/StickLooks.h"
 #include "scenes/MenuChoices.h"
 #include "scenes/PlayScene.h"
 
@@ -112,12 +113,14 @@ void StandUnder(Build& s, GameObject& toy, float radius, Color color) {
     L::Stand(s.w, spot, radius, color);
 }
 
-// The sticks' look until the cauldron's own arrives: a plain candy-coloured rod.
+// A stirring stick of the cauldron's shelf, shrunk to the length of the
+// play scene's sticks and centred on their middle.
 GameObject& StickLook(World& w, GameObject& parent, const std::string& name, int stick, Vec3 at) {
-    const Color colors[] = {{1, 0.55f, 0.7f, 1}, {1, 0.85f, 0.3f, 1}, {0.45f, 0.8f, 0.45f, 1}, {0.5f, 0.75f, 1, 1}};
+    constexpr float kLength = 1.1f;
     GameObject& o = Child(w, parent, name, at);
-    L::Part(w, o, "Rod", MenuMeshes::Cylinder(0.05f, 0.9f), L::Lit(colors[stick % 4], 0.7f), {0, -0.45f, 0});
-    L::Part(w, o, "Tip", MenuMeshes::Sphere(0.1f), L::Lit(P::kWhite, 0.8f), {0, 0.45f, 0});
+    GameObject& pivot = Child(w, o, "LookPivot", {0, -kLength * 0.5f, 0});
+    pivot.transform().SetLocalScale(Vec3(kLength / kStickLength));
+    BuildStickLook(w, stick, &pivot.transform());
     auto& capsule = o.AddComponent<CapsuleCollider>();
     capsule.SetRadius(0.1f);
     capsule.SetHeight(1.1f);
