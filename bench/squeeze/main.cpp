@@ -90,10 +90,9 @@ void PlayTouches(SqueezeSimulation& sim, Touches touches, int frame) {
 // more than one batch shared out among the threads.
 enum class Variant { Fast, Shared, FrontierOneThread, LiteralOneThread };
 
-JobSystem& SingleThread() {
-    static JobSystem pool(1);
-    return pool;
-}
+// Made in main(), like every engine object here: none lives in static storage.
+JobSystem* g_singleThread = nullptr;
+JobSystem& SingleThread() { return *g_singleThread; }
 
 std::unique_ptr<SqueezeSimulation> Make(const Case& c, Variant v) {
     const bool pool = v == Variant::Fast || v == Variant::Shared;
@@ -163,6 +162,8 @@ std::string RunName(const Case& c, Variant v) { return "squeeze/" + c.name + "/"
 
 int main(int argc, char** argv) {
     tb::Log::SetEchoToStderr(false);  // the ring-56 case reports its limit every frame
+    JobSystem singleThread(1);
+    g_singleThread = &singleThread;
 
     std::vector<Case> cases;
     const std::pair<const char*, int> spheres[] = {{"sphere2k", 4}, {"sphere10k", 5}, {"sphere40k", 6}};
