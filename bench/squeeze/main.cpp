@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -156,6 +157,14 @@ private:
     std::map<std::string, double> times_;
 };
 
+// A --benchmark_min_time on the command line (a quick smoke run) wins over the
+// minimum time set here, which Google Benchmark would otherwise keep.
+bool MinTimeOnCommandLine(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::string_view(argv[i]).starts_with("--benchmark_min_time")) return true;
+    return false;
+}
+
 std::string RunName(const Case& c, Variant v) { return "squeeze/" + c.name + "/" + VariantName(v); }
 
 }  // namespace
@@ -212,11 +221,12 @@ int main(int argc, char** argv) {
     }
     std::printf("\n");
 
+    const bool minTimeGiven = MinTimeOnCommandLine(argc, argv);
     for (const Case& c : cases) {
         for (Variant v : {Variant::LiteralOneThread, Variant::FrontierOneThread, Variant::Fast, Variant::Shared}) {
-            benchmark::RegisterBenchmark(RunName(c, v).c_str(), [&c, v](benchmark::State& s) { Frame(s, c, v); })
-                ->Unit(benchmark::kMicrosecond)
-                ->MinTime(0.3);
+            auto* b = benchmark::RegisterBenchmark(RunName(c, v).c_str(), [&c, v](benchmark::State& s) { Frame(s, c, v); })
+                          ->Unit(benchmark::kMicrosecond);
+            if (!minTimeGiven) b->MinTime(0.3);
         }
     }
     benchmark::Initialize(&argc, argv);
