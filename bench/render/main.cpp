@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -241,6 +242,13 @@ void EncodePng(benchmark::State& state, const Texture2D* picture, PngFilter filt
     state.counters["KB"] = double(bytes) / 1024.0;
 }
 
+// A --benchmark_min_time on the command line (a quick smoke run) wins over the
+// minimum times set here, which Google Benchmark would otherwise keep.
+bool g_minTimeOnCommandLine = false;
+benchmark::internal::Benchmark* AtLeast(benchmark::internal::Benchmark* b, double seconds) {
+    return g_minTimeOnCommandLine ? b : b->MinTime(seconds);
+}
+
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -280,26 +288,28 @@ int main(int argc, char** argv) {
     Screen::SetSize(kWidth, kHeight);
     std::printf("GL: %s, %s\n\n", renderer->context().RendererName().c_str(), renderer->context().VersionName().c_str());
 
+    for (int i = 1; i < argc; ++i)
+        if (std::string_view(argv[i]).starts_with("--benchmark_min_time")) g_minTimeOnCommandLine = true;
     const auto picture = SnapshotPicture();
-    benchmark::RegisterBenchmark("frame/empty", [](benchmark::State& s) { Frame(s, false, false); })
-        ->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
-    benchmark::RegisterBenchmark("frame/overlay", [](benchmark::State& s) { Frame(s, false, true); })
-        ->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
-    benchmark::RegisterBenchmark("frame/20-lit-meshes", [](benchmark::State& s) { Frame(s, true, false); })
-        ->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
-    benchmark::RegisterBenchmark("frame/20-lit-meshes+overlay", [](benchmark::State& s) { Frame(s, true, true); })
-        ->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
-    benchmark::RegisterBenchmark("readback/render-texture", ReadBack)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-    benchmark::RegisterBenchmark("readback/memcpy-reference", CopyReference)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+    AtLeast(benchmark::RegisterBenchmark("frame/empty", [](benchmark::State& s) { Frame(s, false, false); })
+                ->Unit(benchmark::kMillisecond)->UseRealTime(), 1.0);
+    AtLeast(benchmark::RegisterBenchmark("frame/overlay", [](benchmark::State& s) { Frame(s, false, true); })
+                ->Unit(benchmark::kMillisecond)->UseRealTime(), 1.0);
+    AtLeast(benchmark::RegisterBenchmark("frame/20-lit-meshes", [](benchmark::State& s) { Frame(s, true, false); })
+                ->Unit(benchmark::kMillisecond)->UseRealTime(), 1.0);
+    AtLeast(benchmark::RegisterBenchmark("frame/20-lit-meshes+overlay", [](benchmark::State& s) { Frame(s, true, true); })
+                ->Unit(benchmark::kMillisecond)->UseRealTime(), 1.0);
+    AtLeast(benchmark::RegisterBenchmark("readback/render-texture", ReadBack)->Unit(benchmark::kMillisecond), 0.5);
+    AtLeast(benchmark::RegisterBenchmark("readback/memcpy-reference", CopyReference)->Unit(benchmark::kMillisecond), 0.5);
     const std::pair<const char*, PngFilter> filters[] = {{"none", PngFilter::None},   {"sub", PngFilter::Sub},
                                                          {"up", PngFilter::Up},       {"average", PngFilter::Average},
                                                          {"paeth", PngFilter::Paeth}, {"adaptive", PngFilter::Adaptive}};
     for (const auto& [name, filter] : filters) {
         for (int level : {1, 6}) {
             const std::string n = std::string("png/") + name + "/level" + std::to_string(level);
-            benchmark::RegisterBenchmark(n.c_str(), [p = picture.get(), f = filter, level](benchmark::State& s) {
-                EncodePng(s, p, f, level);
-            })->Unit(benchmark::kMillisecond)->MinTime(0.5);
+            AtLeast(benchmark::RegisterBenchmark(n.c_str(), [p = picture.get(), f = filter, level](benchmark::State& s) {
+                        EncodePng(s, p, f, level);
+                    })->Unit(benchmark::kMillisecond), 0.5);
         }
     }
     benchmark::Initialize(&argc, argv);

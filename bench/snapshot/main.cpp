@@ -86,12 +86,26 @@ struct Stage {
         RenderTexture::SetActive(nullptr);
         RenderTexture::ReleaseTemporary(rt);
     }
+    // A real snapshot of the toy, composed once for the encoder runs.
+    const Texture2D& Snapshot() {
+        if (!snapshot) {
+            snapshot = std::make_unique<Texture2D>(kWidth, kHeight, TextureFormat::ARGB32);
+            Texture2D black(kWidth, kHeight, TextureFormat::ARGB32), white(kWidth, kHeight, TextureFormat::ARGB32);
+            Passes(black, white);
+            CaptureScreenshot::ComposeTwoPass(black.GetPixels32(), white.GetPixels32(), snapshot->MutablePixels());
+        }
+        return *snapshot;
+    }
+
+private:
+    std::unique_ptr<Texture2D> snapshot;
 };
 
-Stage& TheStage() {
-    static Stage stage;
-    return stage;
-}
+// The stage lives in main(), not in static storage: there it goes before the
+// engine's process-wide state that its renderer still uses on the way out
+// (the render-texture pool), and while the GL driver is still loaded.
+Stage* g_stage = nullptr;
+Stage& TheStage() { return *g_stage; }
 
 void BM_PixelStepRows(benchmark::State& state) {
     Stage& s = TheStage();
@@ -141,17 +155,10 @@ void BM_WholeCapturePerPixelReference(benchmark::State& state) {
 
 // The encoder on a real snapshot: time here, size in the counters.
 void BM_Encode(benchmark::State& state) {
-    Stage& s = TheStage();
-    static Texture2D* snapshot = [&] {
-        auto* t = new Texture2D(kWidth, kHeight, TextureFormat::ARGB32);
-        Texture2D black(kWidth, kHeight, TextureFormat::ARGB32), white(kWidth, kHeight, TextureFormat::ARGB32);
-        s.Passes(black, white);
-        CaptureScreenshot::ComposeTwoPass(black.GetPixels32(), white.GetPixels32(), t->MutablePixels());
-        return t;
-    }();
+    const Texture2D& snapshot = TheStage().Snapshot();
     PngEncodeOptions options{PngFilter(state.range(0)), int(state.range(1))};
     size_t bytes = 0;
-    for (auto _ : state) bytes = snapshot->EncodeToPNG(options).size();
+    for (auto _ : state) bytes = snapshot.EncodeToPNG(options).size();
     state.counters["KiB"] = double(bytes) / 1024.0;
 }
 
@@ -208,10 +215,12 @@ private:
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    if (!tb::TheStage().renderer) {
+    tb::Stage stage;
+    if (!stage.renderer) {
         std::fprintf(stderr, "no headless GL context: nothing to measure\n");
         return 1;
     }
+    tb::g_stage = &stage;
     tb::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

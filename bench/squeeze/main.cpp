@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -90,10 +91,9 @@ void PlayTouches(SqueezeSimulation& sim, Touches touches, int frame) {
 // more than one batch shared out among the threads.
 enum class Variant { Fast, Shared, FrontierOneThread, LiteralOneThread };
 
-JobSystem& SingleThread() {
-    static JobSystem pool(1);
-    return pool;
-}
+// Made in main(), like every engine object here: none lives in static storage.
+JobSystem* g_singleThread = nullptr;
+JobSystem& SingleThread() { return *g_singleThread; }
 
 std::unique_ptr<SqueezeSimulation> Make(const Case& c, Variant v) {
     const bool pool = v == Variant::Fast || v == Variant::Shared;
@@ -157,12 +157,22 @@ private:
     std::map<std::string, double> times_;
 };
 
+// A --benchmark_min_time on the command line (a quick smoke run) wins over the
+// minimum time set here, which Google Benchmark would otherwise keep.
+bool MinTimeOnCommandLine(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::string_view(argv[i]).starts_with("--benchmark_min_time")) return true;
+    return false;
+}
+
 std::string RunName(const Case& c, Variant v) { return "squeeze/" + c.name + "/" + VariantName(v); }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     tb::Log::SetEchoToStderr(false);  // the ring-56 case reports its limit every frame
+    JobSystem singleThread(1);
+    g_singleThread = &singleThread;
 
     std::vector<Case> cases;
     const std::pair<const char*, int> spheres[] = {{"sphere2k", 4}, {"sphere10k", 5}, {"sphere40k", 6}};
@@ -211,11 +221,12 @@ int main(int argc, char** argv) {
     }
     std::printf("\n");
 
+    const bool minTimeGiven = MinTimeOnCommandLine(argc, argv);
     for (const Case& c : cases) {
         for (Variant v : {Variant::LiteralOneThread, Variant::FrontierOneThread, Variant::Fast, Variant::Shared}) {
-            benchmark::RegisterBenchmark(RunName(c, v).c_str(), [&c, v](benchmark::State& s) { Frame(s, c, v); })
-                ->Unit(benchmark::kMicrosecond)
-                ->MinTime(0.3);
+            auto* b = benchmark::RegisterBenchmark(RunName(c, v).c_str(), [&c, v](benchmark::State& s) { Frame(s, c, v); })
+                          ->Unit(benchmark::kMicrosecond);
+            if (!minTimeGiven) b->MinTime(0.3);
         }
     }
     benchmark::Initialize(&argc, argv);

@@ -34,6 +34,17 @@ RenderSystem*& CurrentSystem() {
 
 constexpr int kMaxLights = 8;
 
+// Headless, nothing makes the main thread wait for the GL driver: there is no
+// swap, and most frames read nothing back. Mesa's software driver then keeps
+// queueing frames while its rasteriser threads fall behind, and holds each
+// queued frame's commands and vertex data in memory (at 1080 x 2340, 3 MB a
+// frame, up to its limit of some 2 GB). So a headless frame ends with a fence
+// and waits for the fence of the frame before last: while the next frame is
+// built, the driver holds at most the last two.
+constexpr int kHeadlessFramesInFlight = 2;
+// A fence that has not signalled by then never will; the frame goes on.
+constexpr GLuint64 kFenceTimeoutNs = 10'000'000'000;
+
 struct Plane {
     glm::vec3 n;
     float d;
@@ -84,6 +95,22 @@ struct RenderSystem::Impl {
     };
     std::vector<Drawer> drawers;
     int nextDrawerId = 1;
+
+    // Fences of the headless frames the driver may still be drawing, oldest first.
+    std::array<GLsync, kHeadlessFramesInFlight + 1> frameFences{};
+    int queuedFrames = 0;
+    void EndHeadlessFrame() {
+        if (GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0)) frameFences[size_t(queuedFrames++)] = fence;
+        while (queuedFrames > kHeadlessFramesInFlight) {
+            glClientWaitSync(frameFences[0], GL_SYNC_FLUSH_COMMANDS_BIT, kFenceTimeoutNs);
+            DropOldestFence();
+        }
+    }
+    void DropOldestFence() {
+        glDeleteSync(frameFences[0]);
+        std::move(frameFences.begin() + 1, frameFences.begin() + queuedFrames, frameFences.begin());
+        frameFences[size_t(--queuedFrames)] = nullptr;
+    }
 
     // GL state as last set, to skip repeated calls (-1: unknown).
     int blend = -1, depthWrite = -1, depthTest = -1, cull = -1, frontFaceCw = -1;
@@ -210,6 +237,7 @@ RenderSystem::~RenderSystem() {
     context_->MakeCurrent();
     RenderTexture::SetActive(nullptr);
     RenderTexture::TrimTemporaryPool(-1);
+    while (impl_->queuedFrames > 0) impl_->DropOldestFence();
     impl_->overlayShader.reset();
     const uint32_t g = impl_->generation;
     detail::DeleteFramebuffer(impl_->screenFramebuffer, g);
@@ -354,6 +382,8 @@ void RenderSystem::EndFrame() {
         glBlitFramebuffer(0, 0, impl_->screenWidth, impl_->screenHeight, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, impl_->screenFramebuffer);
         context_->Present();
+    } else {
+        impl_->EndHeadlessFrame();
     }
     overlay_->Clear();
     RenderTexture::TrimTemporaryPool();

@@ -4,6 +4,11 @@
 // ("the screen", width() x height() pixels), draws the 2D overlay over it,
 // and shows it in the window. One render system is current at a time.
 //
+// Own it in main() or a test environment, never in static storage: its
+// destructor still uses the renderer's process-wide state (the temporary
+// render-texture pool) and the GL driver, which may be gone by the time
+// static objects are destroyed.
+//
 // Sections: making one; the frame; the draw path; reading the screen back.
 #include <functional>
 #include <memory>
@@ -57,7 +62,8 @@ public:
     void BeginFrame();
     // Runs the overlay drawers, then draws the overlay over the screen.
     void DrawOverlay();
-    // Shows the frame in the window (nothing headless) and ends it.
+    // Shows the frame in the window and ends it. Headless, it first waits until
+    // GL has drawn the frame before last, so that GL never queues more than two.
     void EndFrame();
     Overlay2D& overlay() { return *overlay_; }
     // Code that draws on the overlay every frame (the user interface) adds a
