@@ -53,8 +53,9 @@ expect_file() {
 }
 
 # A benchmark's smoke run: every benchmark in it, for a few iterations.
+# TB_BENCH_SMOKE lets a benchmark skip its long warm-up as well.
 for bench in build/bin/*-bench; do
-  smoke "$(basename "$bench")" "$bench" --benchmark_min_time=0.01
+  smoke "$(basename "$bench")" env TB_BENCH_SMOKE=1 "$bench" --benchmark_min_time=0.01
 done
 # The headless menu at phone size for two seconds of game time, beside the
 # window path, within the same memory budget as a full minute.

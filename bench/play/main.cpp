@@ -5,7 +5,9 @@
 // frame of the main menu and then of the play scene with one toy of each stage
 // on show, the menu layer over it. Each stage's frame is reported against the
 // menu's of the same run; a stage should cost at most 1.5 times the menu.
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -33,6 +35,7 @@
 #include "scenes/MainMenuScene.h"
 #include "scenes/PlayScene.h"
 #include "state/GameManager.h"
+#include "state/SceneList.h"
 
 namespace {
 
@@ -63,15 +66,29 @@ void MakeWorld(World& world) {
     Haptics::Install(world);
     world.AddSystem(std::make_unique<RenderPhase>(g_renderer));
     AudioSystem::Install(world, AudioOutput::Silent);
-    world.RegisterScene(2, "MainMenu", BuildMainMenu);
-    world.RegisterScene(4, "toys", BuildToys);
+    RegisterGameScene(world, Scenes::MainMenu, BuildMainMenu);
+    RegisterGameScene(world, Scenes::Toys, BuildToys);
 }
 
-// Frames of one scene, after a second of settling (uploads, shader builds, the home button).
+// Frames of settling after a load (uploads, shader builds, the home button):
+// a second, or two frames in a smoke run (TB_BENCH_SMOKE set), which only
+// shows that every stage draws.
+int SettleFrames() {
+    static const int frames = std::getenv("TB_BENCH_SMOKE") ? 2 : 60;
+    return frames;
+}
+
+// Frames of one scene, loaded and settled once however often the library
+// calls for more iterations.
 void Frames(benchmark::State& state, int scene, const char* toy) {
-    GameManager::ObjName = toy ? std::optional<std::string>(toy) : std::nullopt;
-    g_world->LoadSceneNow(scene);
-    for (int i = 0; i < 60; ++i) g_world->Tick(kFrame);
+    static std::string loaded;
+    const std::string key = std::to_string(scene) + (toy ? toy : "");
+    if (key != loaded) {
+        GameManager::ObjName = toy ? std::optional<std::string>(toy) : std::nullopt;
+        g_world->LoadSceneNow(scene);
+        for (int i = 0; i < SettleFrames(); ++i) g_world->Tick(kFrame);
+        loaded = key;
+    }
     g_renderer->Finish();
     for (auto _ : state) {
         g_world->Tick(kFrame);
@@ -88,7 +105,9 @@ public:
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
             std::string name = run.benchmark_name();
-            times_[name.substr(0, name.find("/min_time"))] = run.GetAdjustedRealTime();
+            // The case's own name, without the library's "/min_time:…" or "/real_time".
+            times_[name.substr(0, std::min(name.find("/min_time"), name.find("/real_time")))] =
+                run.GetAdjustedRealTime();
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -133,12 +152,12 @@ int main(int argc, char** argv) {
     const std::pair<const char*, const char*> stages[] = {
         {"pop", "PopRound"}, {"spinner", "Spinner"}, {"tap", "Doggy"},           {"cube", "Cube"},
         {"robot", "Robot"},  {"gun", "WaterGun"},    {"lighting", "LightStar"}, {"squishy", "SquishyBun"}};
-    benchmark::RegisterBenchmark("frame/main-menu", [](benchmark::State& s) { Frames(s, 2, nullptr); })
-        ->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+    benchmark::RegisterBenchmark("frame/main-menu", [](benchmark::State& s) { Frames(s, Scenes::MainMenu.buildIndex, nullptr); })
+        ->Unit(benchmark::kMillisecond)->UseRealTime();
     for (const auto& [stage, toy] : stages) {
         const std::string name = std::string("frame/") + stage;
-        benchmark::RegisterBenchmark(name.c_str(), [t = toy](benchmark::State& s) { Frames(s, 4, t); })
-            ->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+        benchmark::RegisterBenchmark(name.c_str(), [t = toy](benchmark::State& s) { Frames(s, Scenes::Toys.buildIndex, t); })
+            ->Unit(benchmark::kMillisecond)->UseRealTime();
     }
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
@@ -154,7 +173,7 @@ int main(int argc, char** argv) {
                     t / menu <= 1.5 ? "ok" : "OVER");
     }
     benchmark::Shutdown();
-    world.LoadSceneNow(2);
+    world.LoadSceneNow(Scenes::MainMenu.buildIndex);
     PlayerPrefs::Use(nullptr);
     std::filesystem::remove_all(data);
     return 0;
