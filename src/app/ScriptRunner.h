@@ -5,7 +5,11 @@
 //   touch ID down|move|up X Y | wait-scene NAME [TIMEOUT]
 //   set-pref KEY VALUE | expect-pref KEY VALUE | expect-file NAME
 //   screenshot FILE | quit
-// NAME is an object name or a '/'-separated path. Blank lines and lines
+//   wait-object NAME [TIMEOUT] | expect-no-file NAME | focus lost|gained
+// NAME is an object name or a '/'-separated path; a file NAME is one in the
+// data folder or one level down ("screenshots/a.png"). A relative screenshot
+// FILE goes into the data folder's screenshots/, so that only toy snapshots
+// lie at its top. Blank lines and lines
 // starting with # are skipped; times are finite seconds, so every command
 // ends. A failed wait-scene or expect-* prints what it saw and quits with a
 // non-zero code; a script that runs out of commands says so, and a headless
@@ -21,7 +25,8 @@
 namespace tb {
 
 struct ScriptCommand {
-    enum class Kind { Wait, Tap, Press, Release, Hold, Touch, WaitScene, SetPref, ExpectPref, ExpectFile, Screenshot, Quit };
+    enum class Kind { Wait, Tap, Press, Release, Hold, Touch, WaitScene, SetPref, ExpectPref, ExpectFile, Screenshot, Quit,
+                      WaitObject, ExpectNoFile, Focus };
     Kind kind = Kind::Quit;
     int line = 0;
     std::string name;   // object, scene, key or file
@@ -37,6 +42,10 @@ struct Script {
 };
 
 Script ParseScript(const std::string& text);
+
+// Where a screenshot FILE of a script or the command line goes: an absolute
+// path as it is, a relative one under the data folder's screenshots/.
+std::string ScreenshotPath(const std::string& file);
 
 // What the runner needs from the rest of the game.
 struct ScriptHooks {
@@ -66,6 +75,9 @@ private:
     bool Step(World& world, const ScriptCommand& c);
     void Fail(const ScriptCommand& c, const std::string& what);
     void Next();
+    // The commands that watch objects, files and focus; true when done.
+    bool StepWaitObject(World& world, const ScriptCommand& c, double now);
+    bool StepFileCheck(const ScriptCommand& c);
 
     Script script_;
     ScriptHooks hooks_;
