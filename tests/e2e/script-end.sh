@@ -18,7 +18,7 @@ for s in "$script" "$work/empty.script"; do
   if [ "$code" -ne 0 ]; then
     echo "$(basename "$s"): expected exit code 0, got $code" >&2
     failed=1
-  elif [ -e "$data/late.png" ]; then
+  elif [ -e "$data/screenshots/late.png" ] || [ -e "$data/late.png" ]; then
     echo "$(basename "$s"): the game ran on after its script ended" >&2
     failed=1
   fi
