@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "ads/InGameAdCaller.h"
 #include "assets/MenuIcons.h"
 #include "assets/PotTextures.h"
 #include "assets/RoomTextures.h"
@@ -339,8 +340,9 @@ void BuildPopUps(World& w, GameObject& layer, UiManager& ui) {
     // The countdown before the cauldron's interstitial; its count comes with
     // the in-game ad trigger.
     Panel ad = MakePanel(w, layer, u, "LoadingAdPanel", {760, 600}, "Ad break", P::kGrape, false);
-    MakeLabel(w, *ad.card, "Count", "3", 160, P::kBerry, {0.5f, 0.5f}, {0, -40}, {300, 220}, TextAnchor::MiddleCenter,
-              true);
+    Text& count = MakeLabel(w, *ad.card, "Count", "3", 160, P::kBerry, {0.5f, 0.5f}, {0, -40}, {300, 220},
+                            TextAnchor::MiddleCenter, true);
+    ad.root->AddComponent<InGameAdCaller>().Count = count;
     ui.loadingAdPanel = *ad.root;
 }
 

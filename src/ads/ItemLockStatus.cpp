@@ -1,0 +1,57 @@
+#include "ads/ItemLockStatus.h"
+
+#include <memory>
+
+#include "ads/AdsManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/services/PlayerPrefs.h"
+#include "platform/ui/Button.h"
+
+namespace tb {
+
+std::string ItemLockStatus::LockKey() const { return gameObject().name; }
+
+void ItemLockStatus::OnEnable() {
+    if (isItemUnlocked) {
+        gameObject().SetActive(false);
+        return;
+    }
+    Button* button = gameObject().GetComponent<Button>();
+    if (button && _itemButton.Get() != button) {
+        Ref<ItemLockStatus> self(this);
+        _itemButton = button;
+        listener_ = button->onClick.AddListener([self] {
+            if (self) self->ShowRewardAd();
+        });
+    }
+    if (PlayerPrefs::GetInt(LockKey()) > 0) {
+        isItemUnlocked = true;
+        gameObject().SetActive(false);
+    }
+}
+
+void ItemLockStatus::ShowRewardAd() {
+    AdsManager* ads = AdsManager::Instance.Get();
+    if (!ads) return;
+    Ref<ItemLockStatus> self(this);
+    auto granted = std::make_shared<bool>(false);
+    ++requests_;
+    ads->ShowRewardAd([self, granted](const std::string& text) {
+        if (*granted || !self) return;  // once per request, and never for a lock that is gone
+        *granted = true;
+        self->UnlockItem(text);
+    });
+}
+
+void ItemLockStatus::UnlockItem(const std::string& /*callbackText*/) {
+    const std::string key = LockKey();
+    if (!PlayerPrefs::SetInts({{key, 1}})) {
+        Log::Warning("ItemLockStatus : the unlock of " + key + " could not be stored; the item stays locked.");
+        return;
+    }
+    isItemUnlocked = true;
+    gameObject().SetActive(false);
+}
+
+}  // namespace tb
