@@ -23,6 +23,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/window/Display.h"
 #include "platform/window/WindowEvents.h"
+#include "scenes/FlowScenes.h"
 #include "scenes/GameScenes.h"
 #include "scenes/ShowcaseScene.h"
 #include "state/SceneList.h"
@@ -39,6 +40,8 @@ constexpr float kLongestRealFrame = 0.1f;
 constexpr const char* kDemoScript = R"(# the headless demo
 wait 0.5
 screenshot demo-1-splash.png
+wait-object TestAdClose 5
+tap TestAdClose
 wait-scene Loading 10
 wait 1.5
 screenshot demo-2-loading.png
@@ -230,6 +233,7 @@ int App::Run() {
     if (!o.screenshots.empty())
         world.AddSystem(std::make_unique<ScheduledScreenshots>(o.screenshots));
 
+    splashAsksConsent = o.consent;
     RegisterGameScenes(world);
     RegisterShowcaseScene(world);
     if (!(o.scene.empty() ? world.LoadSceneNow(Scenes::Splash.buildIndex) : world.LoadSceneNow(o.scene))) {

@@ -431,32 +431,34 @@ void BuildMainMenu(World& world) {
     // ---- The menu's own screen: title and settings button ----
     GameObject& canvas = MakeCanvas(w, "MenuCanvas", 0);
     Caption(w, canvas, "Title", "Toy Brew", 150, P::kBerry, {0.5f, 1.f}, {0, -320}, {1000, 200});
-    Button& settingsButton = DiscButton(w, canvas, "SettingsBtn", P::kGrape, {1.f, 1.f}, {-120, -120}, 150, "⚙", 100);
+    Button& settingsButton = DiscButton(w, canvas, "SettingsBtn", P::kGrape, {1.f, 1.f}, {-120, -250}, 150, "⚙", 100);
     Feedback(settingsButton, u);
 
     // ---- The layer: coins, the big buttons, the home button ----
+    // Every button keeps clear of the 150-unit banner strips at the top and
+    // bottom edges, so a tap meant for the game never lands on an ad.
     ui.CoinTxt.push_back(CoinPill(w, layer, "Coins", {0.f, 1.f}, {250, -120}, {400, 130}));
 
-    Button& play = CardButton(w, layer, "PlayBtn", P::kBerry, {0.5f, 0.f}, {0, 420}, {560, 230}, 115);
+    Button& play = CardButton(w, layer, "PlayBtn", P::kBerry, {0.5f, 0.f}, {0, 490}, {560, 230}, 115);
     Feedback(play, u);
     Caption(w, play.gameObject(), "PlayLabel", "Play  ▶", 96, P::kWhite, {0.5f, 0.5f}, {0, 0}, {560, 230});
     play.onClick.AddListener([u] { u->PlayBtn(); });
     ui.play = play.gameObject();
 
-    Button& gallery = CardButton(w, layer, "GalleryBtn", P::kMint, {0.f, 0.f}, {200, 160}, {330, 180}, 90);
+    Button& gallery = CardButton(w, layer, "GalleryBtn", P::kMint, {0.f, 0.f}, {200, 260}, {330, 180}, 90);
     Feedback(gallery, u);
     Caption(w, gallery.gameObject(), "GalleryLabel", "My Toys", kButtonTextSize, P::kWhite, {0.5f, 0.5f}, {0, 0},
             {330, 180});
     ui.GallaryBtn = gallery.gameObject();
 
-    Button& shopButton = CardButton(w, layer, "ShopBtn", kOrange, {1.f, 0.f}, {-200, 160}, {330, 180}, 90);
+    Button& shopButton = CardButton(w, layer, "ShopBtn", kOrange, {1.f, 0.f}, {-200, 260}, {330, 180}, 90);
     Feedback(shopButton, u);
     Caption(w, shopButton.gameObject(), "ShopLabel", "Shop", kButtonTextSize, P::kWhite, {0.5f, 0.5f}, {0, 0},
             {330, 180});
     ui.shopBtn = shopButton.gameObject();
 
     // Shown by the play scene; leads home through the loading screen.
-    Button& home = DiscButton(w, layer, "HomeBtn", P::kGrape, {0.f, 0.f}, {140, 140}, 190, "⌂", 120);
+    Button& home = DiscButton(w, layer, "HomeBtn", P::kGrape, {0.f, 0.f}, {140, 270}, 190, "⌂", 120);
     Feedback(home, u);
     home.onClick.AddListener([u] { u->HomeBtn(); });
     home.gameObject().SetActive(false);

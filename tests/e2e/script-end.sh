@@ -5,7 +5,7 @@
 # the screenshot is taken, that is at the end of the script.
 set -u
 toybrew=$1 work=$2 script=$3
-late=4  # past the end of SCRIPT, which takes about 1.5 s of game time
+late=9  # past the end of SCRIPT, which takes about 6.5 s of game time (the splash lasts 6 s)
 rm -rf "$work"
 mkdir -p "$work"
 : > "$work/empty.script"
