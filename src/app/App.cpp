@@ -7,6 +7,7 @@
 
 #include "app/EngineSetup.h"
 #include "app/ScriptRunner.h"
+#include "menus/GallaryUnlock.h"
 #include "platform/core/JobSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -167,6 +168,8 @@ int App::Run() {
     MoveOldDemoScreenshots();
     p.prefs = std::make_unique<SqlitePreferenceStore>(DataFolder::Persistent().Path());
     PlayerPrefs::Use(p.prefs.get());
+    // A sale a killed run left half done is settled before anything lists the toys.
+    GallaryUnlock::FinishPendingSale(DataFolder::Persistent());
     if (o.headless)
         p.links = std::make_unique<RecordingLinkOpener>();
     else

@@ -8,6 +8,8 @@
 #include "assets/PotTextures.h"
 #include "assets/RoomTextures.h"
 #include "audio/vibratoins.h"
+#include "menus/Biding.h"
+#include "menus/GallaryUnlock.h"
 #include "menus/SettingSctript.h"
 #include "menus/ShopItemController.h"
 #include "menus/ShopManager.h"
@@ -284,28 +286,85 @@ void BuildShop(World& w, GameObject& layer, UiManager& ui, Button& shopButton) {
 
 // ---- The other pop-ups ----
 
+// A gallery entry: named after its snapshot when spawned; child 0 the
+// button filling the cell, with the highlight (child 0) and the picture.
+GameObject& BuildToyEntry(World& w) {
+    GameObject& entry = w.CreateObject("ToyEntry");
+    entry.AddComponent<RectTransform>();
+    GameObject& button = FillParent(w, entry, "ToyButton").gameObject();
+    button.AddComponent<Image>().color = P::kWhite;
+    button.AddComponent<Button>();
+    Image& highlight = MakeBox(w, button, "Highlight", P::kSun, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    highlight.gameObject().GetComponent<RectTransform>()->Stretch(-10);
+    highlight.raycastTarget = false;
+    highlight.gameObject().SetActive(false);
+    RectTransform& picture = FillParent(w, button, "Picture");
+    picture.Stretch(12);
+    Image& image = picture.gameObject().AddComponent<Image>();
+    image.raycastTarget = false;
+    image.preserveAspect = true;
+    return entry;
+}
+
 void BuildGallery(World& w, GameObject& layer, UiManager& ui, Button& galleryButton) {
     Ref<UiManager> u = ui;
     // The gallery: the entries come with the toys made (a grid under ToyGrid).
     Panel gallery = MakePanel(w, layer, u, "ToyPanel", {1000, 1700}, "My Toys", P::kGrape);
-    GameObject& grid = MakeRect(w, *gallery.card, "ToyGrid", {0.5f, 0.5f}, {0, 0}, {900, 1150}).gameObject();
+    GameObject& scroll = MakeRect(w, *gallery.card, "ToyScroll", {0.5f, 0.5f}, {0, 40}, {900, 1150}).gameObject();
+    GameObject& grid = FillParent(w, scroll, "ToyGrid").gameObject();
     auto& layout = grid.AddComponent<GridLayoutGroup>();
-    layout.cellSize = {280, 280};
+    // Portrait cells, as the snapshots are.
+    layout.cellSize = {270, 360};
     layout.spacing = {30, 30};
     layout.constraint = GridConstraint::FixedColumnCount;
     layout.constraintCount = 3;
     layout.childAlignment = TextAnchor::UpperCenter;
-    MakeLabel(w, *gallery.card, "PlayMoreText", "No toys yet!\nBrew your first toy in the cauldron.", 64, P::kInk,
-              {0.5f, 0.5f}, {0, 80}, {820, 400}, TextAnchor::MiddleCenter, true);
-    Button& playToy = CardButton(w, *gallery.card, "PlayToyBtn", P::kBerry, {0.5f, 0.f}, {0, 130}, {560, 170}, 85);
+    Text& more = MakeLabel(w, *gallery.card, "PlayMoreText", "No toys yet!\nBrew your first toy in the cauldron.", 64,
+                           P::kInk, {0.5f, 0.5f}, {0, 80}, {820, 400}, TextAnchor::MiddleCenter, true);
+    more.gameObject().SetActive(false);
+    Button& playToy = CardButton(w, *gallery.card, "PlayToyBtn", P::kBerry, {0.5f, 0.f}, {-220, 130}, {400, 170}, 85);
     Feedback(playToy, u);
     Caption(w, playToy.gameObject(), "PlayToyLabel", "Play  ▶", kButtonTextSize, P::kWhite, {0.5f, 0.5f}, {0, 0},
-            {560, 170});
+            {400, 170});
     playToy.onClick.AddListener([u] { u->ToyplayBtn(); });
     playToy.gameObject().SetActive(false);
+    Button& sell = CardButton(w, *gallery.card, "SellBtn", kOrange, {0.5f, 0.f}, {220, 130}, {400, 170}, 85);
+    Feedback(sell, u);
+    Caption(w, sell.gameObject(), "SellLabel", "Sell", kButtonTextSize, P::kWhite, {0.5f, 0.5f}, {0, 0}, {400, 170});
+    sell.gameObject().SetActive(false);
     ui.toypanel = *gallery.root;
     Ref<GameObject> galleryPanel = *gallery.root;
     galleryButton.onClick.AddListener([u, galleryPanel] { u->OpenPanel(galleryPanel.Get()); });
+
+    // The sell panel: the picked toy, its auction and the video that sells it.
+    Panel sale = MakePanel(w, layer, u, "SellPanel", {900, 1200}, "Sell it?", kOrange);
+    Image& picture = MakeBox(w, *sale.card, "SellToyPicture", P::kWhite, {0.5f, 0.5f}, {0, 170}, {380, 500});
+    picture.preserveAspect = true;
+    Text& price = MakeLabel(w, *sale.card, "SellPrice", "0", 110, P::kBerry, {0.5f, 0.f}, {0, 390}, {600, 150},
+                            TextAnchor::MiddleCenter, true);
+    Button& video = CardButton(w, *sale.card, "SellVideoBtn", P::kMint, {0.5f, 0.f}, {0, 170}, {560, 170}, 85);
+    Feedback(video, u);
+    Caption(w, video.gameObject(), "SellVideoLabel", "▶ Watch & sell", 64, P::kWhite, {0.5f, 0.5f}, {0, 0}, {560, 170});
+    auto& auction = video.gameObject().AddComponent<Biding>();
+    auction.maxReward = 500;
+    auction.text = price;
+    auction.thisPanel = *sale.root;
+    Ref<Biding> sellAuction = auction;
+    video.onClick.AddListener([sellAuction] {
+        if (sellAuction) sellAuction->sellvideoAd();
+    });
+    Ref<GameObject> salePanel = *sale.root;
+    sell.onClick.AddListener([u, salePanel] { u->OpenPanel(salePanel.Get()); });
+
+    GameObject& keeper = w.CreateObject("Gallery", &layer.transform());
+    auto& unlock = keeper.AddComponent<GallaryUnlock>();
+    unlock.Btn = Prefab{"ToyEntry", BuildToyEntry};
+    unlock.btnparent = grid;
+    unlock.playToyBtn = playToy.gameObject();
+    unlock.sellBtn = sell.gameObject();
+    unlock.SellPanel = *sale.root;
+    unlock.sellToyPicture = picture;
+    unlock.playmoreText = more.gameObject();
 }
 
 // Drawn over the shop: the earn-coins panel opens when a purchase fails.
@@ -318,10 +377,22 @@ void BuildPopUps(World& w, GameObject& layer, UiManager& ui) {
     bigCoin.sprite = MenuIcons::Coin();
     MakeLabel(w, *earn.card, "EarnCoinsText", "That needs more coins.\nPlay with your toys to earn some!", 56,
               P::kInk, {0.5f, 0.5f}, {0, -100}, {780, 220}, TextAnchor::MiddleCenter, true);
-    MakeRect(w, *earn.card, "Auction", {0.5f, 0.f}, {0, 330}, {700, 120});
-    Button& earnOk = CardButton(w, *earn.card, "EarnCoinsOk", P::kMint, {0.5f, 0.f}, {0, 130}, {400, 150}, 75);
+    Text& earnPrice = MakeLabel(w, *earn.card, "EarnCoinsPrice", "0", 96, P::kBerry, {0.5f, 0.f}, {0, 420}, {600, 130},
+                                TextAnchor::MiddleCenter, true);
+    Button& earnVideo = CardButton(w, *earn.card, "EarnCoinsVideoBtn", P::kBerry, {0.5f, 0.f}, {-200, 150}, {380, 150}, 75);
+    Feedback(earnVideo, u);
+    Caption(w, earnVideo.gameObject(), "EarnCoinsVideoLabel", "▶ Watch", 60, P::kWhite, {0.5f, 0.5f}, {0, 0}, {380, 150});
+    auto& earnAuction = earnVideo.gameObject().AddComponent<Biding>();
+    earnAuction.maxReward = 300;
+    earnAuction.text = earnPrice;
+    earnAuction.thisPanel = *earn.root;
+    Ref<Biding> earnBid = earnAuction;
+    earnVideo.onClick.AddListener([earnBid] {
+        if (earnBid) earnBid->videoAd();
+    });
+    Button& earnOk = CardButton(w, *earn.card, "EarnCoinsOk", P::kMint, {0.5f, 0.f}, {220, 150}, {300, 150}, 75);
     Feedback(earnOk, u);
-    Caption(w, earnOk.gameObject(), "EarnCoinsOkLabel", "OK", kButtonTextSize, P::kWhite, {0.5f, 0.5f}, {0, 0}, {400, 150});
+    Caption(w, earnOk.gameObject(), "EarnCoinsOkLabel", "OK", kButtonTextSize, P::kWhite, {0.5f, 0.5f}, {0, 0}, {300, 150});
     Ref<GameObject> earnPanel = *earn.root;
     earnOk.onClick.AddListener([u, earnPanel] { u->ClosePanel(earnPanel.Get()); });
     ui.watchVideoPanelToErnMoney = *earn.root;
