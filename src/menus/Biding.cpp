@@ -56,6 +56,8 @@ void Biding::OnEnable() {
 
 void Biding::StartBiding() {
     SetButton(false);
+    // Every opening counts from 0, whatever the last clock left behind.
+    j = 0;
     // A maxReward of 200 or less has no range of prices above 0.
     const int low = maxReward - kPriceSpan;
     rewardPrice = maxReward > low + 1 ? Random::Range(low, maxReward) : low;
