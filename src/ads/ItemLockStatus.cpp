@@ -17,18 +17,21 @@ void ItemLockStatus::OnEnable() {
         gameObject().SetActive(false);
         return;
     }
-    Button* button = gameObject().GetComponent<Button>();
-    if (button && _itemButton.Get() != button) {
-        Ref<ItemLockStatus> self(this);
-        _itemButton = button;
-        listener_ = button->onClick.AddListener([self] {
-            if (self) self->ShowRewardAd();
-        });
-    }
+    ListenToButton();
     if (PlayerPrefs::GetInt(LockKey()) > 0) {
         isItemUnlocked = true;
         gameObject().SetActive(false);
     }
+}
+
+void ItemLockStatus::ListenToButton() {
+    Button* button = gameObject().GetComponent<Button>();
+    if (!button || _itemButton.Get() == button) return;
+    Ref<ItemLockStatus> self(this);
+    _itemButton = button;
+    listener_ = button->onClick.AddListener([self] {
+        if (self) self->ShowRewardAd();
+    });
 }
 
 void ItemLockStatus::ShowRewardAd() {

@@ -20,6 +20,10 @@ public:
     // Hides an unlocked overlay; a locked one listens to its button (once,
     // however often it is enabled) and checks the stored key.
     void OnEnable() override;
+    // Makes a press on the button of this object ask for the video; once,
+    // however often it is called (scene data may call it before the overlay
+    // is first enabled, so a closed shop's locks are wired too).
+    void ListenToButton();
     // Asks for a rewarded video whose reward unlocks the item.
     void ShowRewardAd();
     // Stores the unlock and hides the overlay. A store that cannot keep it

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "ads/InGameAdCaller.h"
+#include "ads/ItemLockStatus.h"
+#include "ads/RewardedButton.h"
 #include "assets/MenuIcons.h"
 #include "assets/PotTextures.h"
 #include "assets/RoomTextures.h"
@@ -45,7 +47,8 @@ struct PotItem {
 };
 // In "potindex" order, one per pot look.
 constexpr PotItem kPots[] = {{"PotClassic", "Classic", 0}, {"PotCandy", "Candy", 50}, {"PotDots", "Dots", 150},
-                             {"PotStars", "Stars", 300},   {"PotRainbow", "Rainbow", 500}};
+                             {"PotStars", "Stars", 300},   {"PotRainbow", "Rainbow", 500}, {"PotGalaxy", "Galaxy", 0},
+                             {"PotJelly", "Jelly", 0}};
 static_assert(std::size(kPots) == PotTextures::kCount, "one shop item per pot look");
 
 struct RoomItem {
@@ -223,6 +226,28 @@ Button& Tab(World& w, GameObject& card, const Ref<UiManager>& ui, const std::str
     return tab;
 }
 
+// A cover that unlocks the item for good once a rewarded video is watched:
+// keyed by its own name, or by `prefName` when one is given.
+void VideoLock(World& w, GameObject& entry, const Ref<UiManager>& ui, const char* name, const char* prefName) {
+    Image& cover = Card(w, entry, name, kLockCover, {0.5f, 0.5f}, {0, 0}, kCell, 44);
+    GameObject& lock = cover.gameObject();
+    MakeLabel(w, lock, std::string(name) + "Glyph", "▶", 110, P::kWhite, {0.5f, 0.5f}, {0, 40}, {200, 150},
+              TextAnchor::MiddleCenter, true);
+    MakeLabel(w, lock, std::string(name) + "Label", "Watch a video", 36, P::kWhite, {0.5f, 0.f}, {0, 60},
+              {kCell.x - 20, 60}, TextAnchor::MiddleCenter, true);
+    Button& press = lock.AddComponent<Button>();
+    Feedback(press, ui, &entry);
+    ItemLockStatus* overlay = nullptr;
+    if (prefName) {
+        auto& keyed = lock.AddComponent<RewardedButton>();
+        keyed.prefName = prefName;
+        overlay = &keyed;
+    } else {
+        overlay = &lock.AddComponent<ItemLockStatus>();
+    }
+    overlay->ListenToButton();
+}
+
 void BuildShop(World& w, GameObject& layer, UiManager& ui, Button& shopButton) {
     Ref<UiManager> u = ui;
     Panel shop = MakePanel(w, layer, u, "ShopPanel", {1000, 1500}, "Shop", P::kBerry);
@@ -247,6 +272,8 @@ void BuildShop(World& w, GameObject& layer, UiManager& ui, Button& shopButton) {
         };
         GameObject& entry = ShopEntry(w, pots, u, pot.name, pot.label, pot.price, picture, [u, i] { u->potSelection(i); });
         ui.potButtons.push_back(entry);
+        if (std::string_view(pot.name) == "PotGalaxy") VideoLock(w, entry, u, "VideoLockPotGalaxy", nullptr);
+        if (std::string_view(pot.name) == "PotJelly") VideoLock(w, entry, u, "VideoLockPotJelly", "VideoPotJelly");
     }
     GameObject& rooms = TabPanel(w, *shop.card, "RoomsPanel");
     rooms.SetActive(false);
