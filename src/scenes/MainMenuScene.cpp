@@ -22,7 +22,9 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
 #include "scenes/MainMenuRooms.h"
 #include "scenes/SceneKit.h"
@@ -337,8 +339,12 @@ void BuildGallery(World& w, GameObject& layer, UiManager& ui, Button& galleryBut
     Ref<UiManager> u = ui;
     // The gallery: the entries come with the toys made (a grid under ToyGrid).
     Panel gallery = MakePanel(w, layer, u, "ToyPanel", {1000, 1700}, "My Toys", P::kGrape);
+    // More than nine toys scroll: the grid moves inside a masked window.
     GameObject& scroll = MakeRect(w, *gallery.card, "ToyScroll", {0.5f, 0.5f}, {0, 40}, {900, 1150}).gameObject();
+    scroll.AddComponent<Image>().color = Color{1.f, 1.f, 1.f, 0.f};  // presses between the cells scroll too
+    scroll.AddComponent<RectMask2D>();
     GameObject& grid = FillParent(w, scroll, "ToyGrid").gameObject();
+    scroll.AddComponent<ScrollRect>().content = *grid.GetComponent<RectTransform>();
     auto& layout = grid.AddComponent<GridLayoutGroup>();
     // Portrait cells, as the snapshots are.
     layout.cellSize = {270, 360};
