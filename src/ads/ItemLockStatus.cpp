@@ -38,8 +38,9 @@ void ItemLockStatus::ShowRewardAd() {
     AdsManager* ads = AdsManager::Instance.Get();
     if (!ads) return;
     Ref<ItemLockStatus> self(this);
+    // Each request grants once; an older request's reward still counts (its
+    // video was watched), but never twice.
     auto granted = std::make_shared<bool>(false);
-    ++requests_;
     ads->ShowRewardAd([self, granted](const std::string& text) {
         if (*granted || !self) return;  // once per request, and never for a lock that is gone
         *granted = true;

@@ -38,9 +38,6 @@ protected:
 
 private:
     int listener_ = 0;
-    // Each request may grant once; an older request's reward is still honoured
-    // (the video was watched) but never twice.
-    int requests_ = 0;
 };
 
 }  // namespace tb

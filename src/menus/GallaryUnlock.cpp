@@ -51,7 +51,7 @@ std::optional<PendingSale> Read(const std::vector<std::uint8_t>& bytes) {
 }  // namespace
 
 void GallaryUnlock::Awake() {
-    if (Instance && Instance.Get() != this) return;
+    // The newest menu's gallery serves, as the newest menu layer does.
     Instance = this;
 }
 
