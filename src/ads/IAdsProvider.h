@@ -28,6 +28,8 @@ public:
     virtual void HideBanner() = 0;
     virtual void ShowHideBanner() = 0;
     virtual void DestroyBanner() = 0;
+    // The provider's class name, for the log.
+    virtual std::string ToString() const { return "IAdsProvider"; }
 };
 
 }  // namespace tb

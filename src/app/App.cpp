@@ -7,6 +7,7 @@
 
 #include "app/EngineSetup.h"
 #include "app/ScriptRunner.h"
+#include "menus/GallaryUnlock.h"
 #include "platform/core/JobSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -23,6 +24,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/window/Display.h"
 #include "platform/window/WindowEvents.h"
+#include "scenes/FlowScenes.h"
 #include "scenes/GameScenes.h"
 #include "scenes/ShowcaseScene.h"
 #include "state/SceneList.h"
@@ -39,6 +41,8 @@ constexpr float kLongestRealFrame = 0.1f;
 constexpr const char* kDemoScript = R"(# the headless demo
 wait 0.5
 screenshot demo-1-splash.png
+wait-object TestAdClose 5
+tap TestAdClose
 wait-scene Loading 10
 wait 1.5
 screenshot demo-2-loading.png
@@ -79,15 +83,24 @@ std::optional<Vec2> Locate(GameObject& object) {
     return Vec2(p.x, p.y);
 }
 
+// Earlier versions left the demo's screenshots at the data folder's top,
+// where the gallery would take them for toys.
+void MoveOldDemoScreenshots() {
+    const DataFolder& data = DataFolder::Persistent();
+    std::optional<DataFolder> shots = data.Subfolder("screenshots");
+    if (!shots) return;
+    for (const char* name : {"demo-1-splash.png", "demo-2-loading.png", "demo-3-main-menu.png"})
+        data.MoveTo(name, *shots);
+}
+
 // Writes the screenshots asked for with --screenshot-at once their time comes.
 class ScheduledScreenshots : public EngineSystem {
 public:
-    ScheduledScreenshots(std::vector<ScheduledScreenshot> shots, std::string folder)
-        : shots_(std::move(shots)), folder_(std::move(folder)) {}
+    explicit ScheduledScreenshots(std::vector<ScheduledScreenshot> shots) : shots_(std::move(shots)) {}
     void OnEndOfFrame(World& world) override {
         for (auto& s : shots_) {
             if (s.file.empty() || world.time().time + 1e-9 < s.seconds) continue;
-            std::string path = s.file.front() == '/' ? s.file : folder_ + "/" + s.file;
+            std::string path = ScreenshotPath(s.file);
             if (WriteScreenshot(path))
                 std::printf("Screenshot: %s\n", path.c_str());
             else
@@ -98,7 +111,6 @@ public:
 
 private:
     std::vector<ScheduledScreenshot> shots_;
-    std::string folder_;
 };
 
 }  // namespace
@@ -153,8 +165,11 @@ int App::Run() {
         // failing is the machine's trouble.
         return o.dataDir.empty() ? 1 : 2;
     }
+    MoveOldDemoScreenshots();
     p.prefs = std::make_unique<SqlitePreferenceStore>(DataFolder::Persistent().Path());
     PlayerPrefs::Use(p.prefs.get());
+    // A sale a killed run left half done is settled before anything lists the toys.
+    GallaryUnlock::FinishPendingSale(DataFolder::Persistent());
     if (o.headless)
         p.links = std::make_unique<RecordingLinkOpener>();
     else
@@ -219,8 +234,9 @@ int App::Run() {
     engine.ads = *adsMode;
     SetUpEngine(world, std::move(engine));
     if (!o.screenshots.empty())
-        world.AddSystem(std::make_unique<ScheduledScreenshots>(o.screenshots, DataFolder::Persistent().Path()));
+        world.AddSystem(std::make_unique<ScheduledScreenshots>(o.screenshots));
 
+    splashAsksConsent = o.consent;
     RegisterGameScenes(world);
     RegisterShowcaseScene(world);
     if (!(o.scene.empty() ? world.LoadSceneNow(Scenes::Splash.buildIndex) : world.LoadSceneNow(o.scene))) {
@@ -244,7 +260,7 @@ int App::Run() {
         if (o.quitAfter && world.time().time + 1e-9 >= *o.quitAfter) quit(0);
     }
     if (o.demo && p.exitCode == 0)
-        std::printf("Demo finished; the screenshots are in %s\n", DataFolder::Persistent().Path().c_str());
+        std::printf("Demo finished; the screenshots are in %s\n", (DataFolder::Persistent().Path() + "/screenshots").c_str());
     return p.exitCode;
 }
 

@@ -40,6 +40,7 @@ std::string Usage() {
            "                           or per kind, e.g. interstitial=no-fill,rewarded=slow\n"
            "  --screenshot-at S FILE   write a screenshot after S seconds of game time\n"
            "  --scene NAME             start in this scene (\"Showcase\": the engine at work)\n"
+           "  --consent                ask the player's age before the ads start\n"
            "  --demo                   play by itself, write screenshots, and quit\n"
            "  --help                   this text\n";
 }
@@ -66,6 +67,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.headless = true;
         } else if (a == "--demo") {
             o.demo = true;
+        } else if (a == "--consent") {
+            o.consent = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--width" || a == "--height") {

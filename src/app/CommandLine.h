@@ -2,7 +2,7 @@
 // The game's command line:
 //   toybrew [--headless] [--width W --height H] [--data-dir DIR] [--seed N]
 //           [--fixed-dt S] [--script FILE] [--quit-after SECONDS] [--log FILE]
-//           [--ads MODE] [--screenshot-at SECONDS FILE] [--scene NAME] [--demo] [--help]
+//           [--ads MODE] [--screenshot-at SECONDS FILE] [--scene NAME] [--consent] [--demo] [--help]
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +28,7 @@ struct Options {
     std::vector<ScheduledScreenshot> screenshots;
     std::string scene;  // start here instead of build index 0 (tests, the engine showcase)
     bool demo = false;
+    bool consent = false;  // the splash asks the player's age before the ads
     bool help = false;
 };
 

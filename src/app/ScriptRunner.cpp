@@ -95,6 +95,35 @@ bool ParsePlayCommand(const std::vector<std::string>& w, ScriptCommand& c) {
     return false;
 }
 
+// The commands that watch objects, files and focus. False when `w` is none of them.
+bool ParseWatchCommand(const std::vector<std::string>& w, ScriptCommand& c, std::string& why) {
+    using K = ScriptCommand::Kind;
+    const std::string& op = w[0];
+    const size_t n = w.size();
+    if (op == "wait-object") {
+        c.kind = K::WaitObject;
+        c.seconds = kDefaultSceneTimeout;
+        if (n < 2 || n > 3 || (n == 3 && (!ToDouble(w[2], c.seconds) || c.seconds < 0)))
+            why = "wait-object needs NAME [TIMEOUT]";
+        else
+            c.name = w[1];
+        return true;
+    }
+    if (op == "expect-no-file") {
+        c.kind = K::ExpectNoFile;
+        if (n != 2) why = "expect-no-file needs NAME";
+        else c.name = w[1];
+        return true;
+    }
+    if (op == "focus") {
+        c.kind = K::Focus;
+        if (n != 2 || (w[1] != "lost" && w[1] != "gained")) why = "focus needs lost or gained";
+        else c.value = w[1] == "gained";
+        return true;
+    }
+    return false;
+}
+
 // Whether the object's parents end with the '/'-separated path.
 bool EndsWithPath(const GameObject& o, std::string_view path) {
     const Transform* at = &o.transform();
@@ -117,6 +146,11 @@ GameObject* FindAny(World& world, std::string_view name) {
 
 }  // namespace
 
+std::string ScreenshotPath(const std::string& file) {
+    if (!file.empty() && file.front() == '/') return file;
+    return DataFolder::Persistent().Path() + "/screenshots/" + file;
+}
+
 Script ParseScript(const std::string& text) {
     Script script;
     std::istringstream in(text);
@@ -138,7 +172,9 @@ Script ParseScript(const std::string& text) {
         };
         const std::string& op = w[0];
         size_t n = w.size();
-        if (op == "wait" && n == 2 && ToDouble(w[1], c.seconds) && c.seconds >= 0) {
+        if (std::string why; ParseWatchCommand(w, c, why)) {
+            if (!why.empty()) return bad(why);
+        } else if (op == "wait" && n == 2 && ToDouble(w[1], c.seconds) && c.seconds >= 0) {
             c.kind = K::Wait;
         } else if (op == "wait" && n == 2) {
             return bad("wait needs seconds, a finite number from 0");
@@ -296,20 +332,17 @@ bool ScriptRunner::Step(World& world, const ScriptCommand& c) {
             Next();
             return true;
         }
-        case K::ExpectFile: {
-            DataFolder& data = DataFolder::Persistent();
-            if (!data.Exists(c.name)) {
-                std::string seen;
-                for (const std::string& f : data.List("*")) seen += (seen.empty() ? "" : ", ") + f;
-                Fail(c, "expect-file " + c.name + ": not in " + data.Path() + " (it holds: " +
-                            (seen.empty() ? "nothing" : seen) + ")");
-                return false;
-            }
+        case K::ExpectFile:
+        case K::ExpectNoFile:
+            return StepFileCheck(c);
+        case K::WaitObject:
+            return StepWaitObject(world, c, now);
+        case K::Focus:
+            world.SendApplicationFocus(c.value != 0);
             Next();
             return true;
-        }
         case K::Screenshot: {
-            std::string path = c.name.front() == '/' ? c.name : DataFolder::Persistent().Path() + "/" + c.name;
+            std::string path = ScreenshotPath(c.name);
             if (!hooks_.screenshot || !hooks_.screenshot(path)) {
                 Fail(c, "screenshot " + c.name + ": could not be written");
                 return false;
@@ -424,6 +457,46 @@ bool ScriptRunner::StepPlay(World& world, const ScriptCommand& c) {
         default:
             return false;
     }
+}
+
+bool ScriptRunner::StepWaitObject(World& world, const ScriptCommand& c, double now) {
+    if (stage_ == 0) {
+        stage_ = 1;
+        stageTime_ = now;
+    }
+    GameObject* o = GameObject::Find(c.name);
+    const bool seen = o && hooks_.locate && hooks_.locate(*o);
+    if (seen) {
+        Next();
+        return true;
+    }
+    if (now + kTimeEpsilon >= stageTime_ + c.seconds) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%g", c.seconds);
+        Fail(c, "wait-object " + c.name + ": " + (o ? "active but not on screen" : "no active object") +
+                    " in scene '" + world.activeScene().name + "' after " + buf + " s");
+    }
+    return false;
+}
+
+bool ScriptRunner::StepFileCheck(const ScriptCommand& c) {
+    const bool wanted = c.kind == ScriptCommand::Kind::ExpectFile;
+    const char* op = wanted ? "expect-file " : "expect-no-file ";
+    auto where = DataFolder::Resolve(DataFolder::Persistent(), c.name);
+    if (!where) {
+        Fail(c, op + c.name + ": not a file name in the data folder");
+        return false;
+    }
+    const auto& [folder, file] = *where;
+    if (folder.Exists(file) != wanted) {
+        std::string seen;
+        for (const std::string& f : folder.List("*")) seen += (seen.empty() ? "" : ", ") + f;
+        Fail(c, op + c.name + (wanted ? ": not in " : ": still in ") + folder.Path() + " (it holds: " +
+                    (seen.empty() ? "nothing" : seen) + ")");
+        return false;
+    }
+    Next();
+    return true;
 }
 
 }  // namespace tb

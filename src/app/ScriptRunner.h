@@ -9,7 +9,12 @@
 //   play-toy [NAME] | drag NAME TARGET S | swipe NAME DX DY S
 //   touch ID down|move|up NAME | expect-active NAME | expect-inactive NAME
 //   expect-pref KEY MIN..MAX
-// NAME is an object name or a '/'-separated path. Blank lines and lines
+// and for menus, ads and files:
+//   wait-object NAME [TIMEOUT] | expect-no-file NAME | focus lost|gained
+// NAME is an object name or a '/'-separated path; a file NAME is one in the
+// data folder or one level down ("screenshots/a.png"). A relative screenshot
+// FILE goes into the data folder's screenshots/, so that only toy snapshots
+// lie at its top. Blank lines and lines
 // starting with # are skipped; times are finite seconds, so every command
 // ends. A failed wait-scene or expect-* prints what it saw and quits with a
 // non-zero code; a script that runs out of commands says so, and a headless
@@ -28,7 +33,9 @@ struct ScriptCommand {
     enum class Kind {
         Wait, Tap, Press, Release, Hold, Touch, WaitScene, SetPref, ExpectPref, ExpectFile, Screenshot, Quit,
         // The play scene's commands.
-        PlayToy, Drag, Swipe, TouchAt, ExpectActive, ExpectInactive, ExpectPrefRange
+        PlayToy, Drag, Swipe, TouchAt, ExpectActive, ExpectInactive, ExpectPrefRange,
+        // Objects that come later, files that must be gone, the app's focus.
+        WaitObject, ExpectNoFile, Focus
     };
     Kind kind = Kind::Quit;
     int line = 0;
@@ -48,6 +55,10 @@ struct Script {
 };
 
 Script ParseScript(const std::string& text);
+
+// Where a screenshot FILE of a script or the command line goes: an absolute
+// path as it is, a relative one under the data folder's screenshots/.
+std::string ScreenshotPath(const std::string& file);
 
 // What the runner needs from the rest of the game.
 struct ScriptHooks {
@@ -79,6 +90,9 @@ private:
     bool StepPlay(World& world, const ScriptCommand& c);
     void Fail(const ScriptCommand& c, const std::string& what);
     void Next();
+    // The commands that watch objects, files and focus; true when done.
+    bool StepWaitObject(World& world, const ScriptCommand& c, double now);
+    bool StepFileCheck(const ScriptCommand& c);
 
     Script script_;
     ScriptHooks hooks_;

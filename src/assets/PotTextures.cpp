@@ -91,11 +91,36 @@ std::shared_ptr<Texture2D> Rainbow() {
     });
 }
 
+std::shared_ptr<Texture2D> Galaxy() {
+    const Color deep{0.16f, 0.10f, 0.36f}, glow{0.85f, 0.45f, 0.95f};
+    return detail::Paint(kSize, kSize, [&](Vec2 p) {
+        // A soft swirl of light that repeats twice round the pot, and stars.
+        const float swirl = 0.5f + 0.5f * std::sin(p.x / kSize * 4.f * 3.14159265f + p.y / 40.f);
+        Color c = Over(Shade(deep, p), Shade(glow, p), 0.45f * swirl * swirl);
+        const Vec2 cell(std::fmod(p.x, 32.f), std::fmod(p.y, 32.f));
+        c = Over(c, Color{1.f, 1.f, 1.f}, Cover(detail::CircleDistance(cell, {9.f + std::fmod(p.y, 7.f), 12.f}, 1.5f)));
+        return RimBand(c, p, Color{0.75f, 0.85f, 1.f});
+    });
+}
+
+std::shared_ptr<Texture2D> Jelly() {
+    const Color lime{0.55f, 0.90f, 0.35f}, bubble{0.90f, 1.f, 0.80f};
+    return detail::Paint(kSize, kSize, [&](Vec2 p) {
+        // Wobbly bubbles in a jelly green, 4 cells round the pot.
+        Color c = Shade(lime, p);
+        const float wobble = 4.f * std::sin(p.y / 20.f);
+        const Vec2 cell(std::fmod(p.x + wobble + 256.f, 64.f), std::fmod(p.y, 64.f));
+        c = Over(c, Color{bubble.r, bubble.g, bubble.b, 0.7f}, Cover(detail::CircleDistance(cell, {32.f, 32.f}, 14.f)));
+        c = Over(c, Color{1.f, 1.f, 1.f}, Cover(detail::CircleDistance(cell, {27.f, 38.f}, 3.f)));
+        return RimBand(c, p, Color{1.f, 0.6f, 0.8f});
+    });
+}
+
 }  // namespace
 
 const std::vector<std::shared_ptr<Texture2D>>& All() {
     static const std::vector<std::shared_ptr<Texture2D>> looks = [] {
-        std::vector<std::shared_ptr<Texture2D>> out = {Classic(), Candy(), Dots(), Stars(), Rainbow()};
+        std::vector<std::shared_ptr<Texture2D>> out = {Classic(), Candy(), Dots(), Stars(), Rainbow(), Galaxy(), Jelly()};
         for (size_t i = 0; i < out.size(); ++i) {
             out[i]->name = "Pot" + std::string(kNames[i]);
             out[i]->wrapMode = TextureWrapMode::Repeat;

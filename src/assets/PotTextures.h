@@ -15,7 +15,9 @@ class Texture2D;
 namespace PotTextures {
 
 // In "potindex" order.
-inline constexpr std::array<std::string_view, 5> kNames = {"Classic", "Candy", "Dots", "Stars", "Rainbow"};
+// The last two are unlocked by watching a video, not bought.
+inline constexpr std::array<std::string_view, 7> kNames = {"Classic", "Candy", "Dots", "Stars",
+                                                           "Rainbow", "Galaxy", "Jelly"};
 inline constexpr int kCount = int(kNames.size());
 
 // Every look, in "potindex" order.

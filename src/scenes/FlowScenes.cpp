@@ -1,13 +1,14 @@
 #include "scenes/FlowScenes.h"
 
+#include "ads/AdsManager.h"
 #include "analytics/FirebaseAnalyticsManager.h"
 #include "audio/SoundManagerPernix_9.h"
 #include "audio/vibratoins.h"
 #include "flow/Loading.h"
-#include "flow/MoveToNext.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "scenes/ConsentDialogue.h"
 #include "scenes/SceneKit.h"
 #include "scenes/SoundManagerPrefab.h"
 
@@ -58,7 +59,24 @@ void BuildSplash(World& world) {
     GameObject& canvas = MakeCanvas(world, "Canvas");
     Backdrop(world, canvas);
     TitlePicture(world, canvas);
-    world.CreateObject("SceneSwitch").AddComponent<MoveToNext>();
+    // The ads facade leaves the splash itself, after its splash time.
+    auto& ads = world.CreateObject("AdsManager").AddComponent<AdsManager>();
+    ads.accountName = AdsManager::Account::GooglePlay;
+    ads.splashSceneSwitch = AdsManager::SplashSceneSwitcher::Enable;
+    ads.splashSceneSwitchTime = 6;
+    ads.admobAdPlacement = AdsManager::AdmobAdPlacements::AllPlacements;
+    ads.gameBanner = AdsManager::GameBanner::AutoInitialize;
+    ads.bannerPlacement = AdsManager::BannerPlacement::Bottom;
+    ads.userConsent = splashAsksConsent ? AdsManager::UserConsent::ShowConsent : AdsManager::UserConsent::None;
+    ads.consentDialogue = ConsentDialoguePrefab();
+    ads.admobBannerID = "toybrew-test/banner";
+    ads.admobRectBannerID = "toybrew-test/rect-banner";
+    ads.admobInterstitialID = "toybrew-test/interstitial";
+    ads.admobRewardedID = "toybrew-test/rewarded";
+    ads.admobNativeID = "toybrew-test/native";
+    ads.admobAppOpenID = {"toybrew-test/app-open-1", "toybrew-test/app-open-2"};
+    ads.privacyPolicyLink = "https://toybrew.example/privacy";
+    ads.termOfUseLink = "https://toybrew.example/terms";
 }
 
 void BuildLoading(World& world) {

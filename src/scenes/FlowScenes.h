@@ -5,6 +5,9 @@
 
 namespace tb {
 
+// Whether the splash asks the player's age before the ads (--consent).
+inline bool splashAsksConsent = false;
+
 void BuildSplash(World& world);
 void BuildLoading(World& world);
 

@@ -3,10 +3,15 @@
 #include <functional>
 #include <string>
 
+#include "ads/InGameAdCaller.h"
+#include "ads/ItemLockStatus.h"
+#include "ads/RewardedButton.h"
 #include "assets/MenuIcons.h"
 #include "assets/PotTextures.h"
 #include "assets/RoomTextures.h"
 #include "audio/vibratoins.h"
+#include "menus/Biding.h"
+#include "menus/GallaryUnlock.h"
 #include "menus/SettingSctript.h"
 #include "menus/ShopItemController.h"
 #include "menus/ShopManager.h"
@@ -18,7 +23,9 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
 #include "scenes/MainMenuRooms.h"
 #include "scenes/MenuChoices.h"
@@ -39,7 +46,8 @@ struct PotItem {
 };
 // In "potindex" order, one per pot look.
 constexpr PotItem kPots[] = {{"PotClassic", "Classic", 0}, {"PotCandy", "Candy", 50}, {"PotDots", "Dots", 150},
-                             {"PotStars", "Stars", 300},   {"PotRainbow", "Rainbow", 500}};
+                             {"PotStars", "Stars", 300},   {"PotRainbow", "Rainbow", 500}, {"PotGalaxy", "Galaxy", 0},
+                             {"PotJelly", "Jelly", 0}};
 static_assert(std::size(kPots) == PotTextures::kCount, "one shop item per pot look");
 
 struct RoomItem {
@@ -218,6 +226,28 @@ Button& Tab(World& w, GameObject& card, const Ref<UiManager>& ui, const std::str
     return tab;
 }
 
+// A cover that unlocks the item for good once a rewarded video is watched:
+// keyed by its own name, or by `prefName` when one is given.
+void VideoLock(World& w, GameObject& entry, const Ref<UiManager>& ui, const char* name, const char* prefName) {
+    Image& cover = Card(w, entry, name, kLockCover, {0.5f, 0.5f}, {0, 0}, kCell, 44);
+    GameObject& lock = cover.gameObject();
+    MakeLabel(w, lock, std::string(name) + "Glyph", "▶", 110, P::kWhite, {0.5f, 0.5f}, {0, 40}, {200, 150},
+              TextAnchor::MiddleCenter, true);
+    MakeLabel(w, lock, std::string(name) + "Label", "Watch a video", 36, P::kWhite, {0.5f, 0.f}, {0, 60},
+              {kCell.x - 20, 60}, TextAnchor::MiddleCenter, true);
+    Button& press = lock.AddComponent<Button>();
+    Feedback(press, ui, &entry);
+    ItemLockStatus* overlay = nullptr;
+    if (prefName) {
+        auto& keyed = lock.AddComponent<RewardedButton>();
+        keyed.prefName = prefName;
+        overlay = &keyed;
+    } else {
+        overlay = &lock.AddComponent<ItemLockStatus>();
+    }
+    overlay->ListenToButton();
+}
+
 void BuildShop(World& w, GameObject& layer, UiManager& ui, Button& shopButton) {
     Ref<UiManager> u = ui;
     Panel shop = MakePanel(w, layer, u, "ShopPanel", {1000, 1500}, "Shop", P::kBerry);
@@ -242,6 +272,8 @@ void BuildShop(World& w, GameObject& layer, UiManager& ui, Button& shopButton) {
         };
         GameObject& entry = ShopEntry(w, pots, u, pot.name, pot.label, pot.price, picture, [u, i] { u->potSelection(i); });
         ui.potButtons.push_back(entry);
+        if (std::string_view(pot.name) == "PotGalaxy") VideoLock(w, entry, u, "VideoLockPotGalaxy", nullptr);
+        if (std::string_view(pot.name) == "PotJelly") VideoLock(w, entry, u, "VideoLockPotJelly", "VideoPotJelly");
     }
     GameObject& rooms = TabPanel(w, *shop.card, "RoomsPanel");
     rooms.SetActive(false);
@@ -281,28 +313,89 @@ void BuildShop(World& w, GameObject& layer, UiManager& ui, Button& shopButton) {
 
 // ---- The other pop-ups ----
 
+// A gallery entry: named after its snapshot when spawned; child 0 the
+// button filling the cell, with the highlight (child 0) and the picture.
+GameObject& BuildToyEntry(World& w) {
+    GameObject& entry = w.CreateObject("ToyEntry");
+    entry.AddComponent<RectTransform>();
+    GameObject& button = FillParent(w, entry, "ToyButton").gameObject();
+    button.AddComponent<Image>().color = P::kWhite;
+    button.AddComponent<Button>();
+    Image& highlight = MakeBox(w, button, "Highlight", P::kSun, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    highlight.gameObject().GetComponent<RectTransform>()->Stretch(-10);
+    highlight.raycastTarget = false;
+    highlight.gameObject().SetActive(false);
+    RectTransform& picture = FillParent(w, button, "Picture");
+    picture.Stretch(12);
+    Image& image = picture.gameObject().AddComponent<Image>();
+    image.raycastTarget = false;
+    image.preserveAspect = true;
+    return entry;
+}
+
 void BuildGallery(World& w, GameObject& layer, UiManager& ui, Button& galleryButton) {
     Ref<UiManager> u = ui;
     // The gallery: the entries come with the toys made (a grid under ToyGrid).
     Panel gallery = MakePanel(w, layer, u, "ToyPanel", {1000, 1700}, "My Toys", P::kGrape);
-    GameObject& grid = MakeRect(w, *gallery.card, "ToyGrid", {0.5f, 0.5f}, {0, 0}, {900, 1150}).gameObject();
+    // More than nine toys scroll: the grid moves inside a masked window.
+    GameObject& scroll = MakeRect(w, *gallery.card, "ToyScroll", {0.5f, 0.5f}, {0, 40}, {900, 1150}).gameObject();
+    scroll.AddComponent<Image>().color = Color{1.f, 1.f, 1.f, 0.f};  // presses between the cells scroll too
+    scroll.AddComponent<RectMask2D>();
+    GameObject& grid = FillParent(w, scroll, "ToyGrid").gameObject();
+    scroll.AddComponent<ScrollRect>().content = *grid.GetComponent<RectTransform>();
     auto& layout = grid.AddComponent<GridLayoutGroup>();
-    layout.cellSize = {280, 280};
+    // Portrait cells, as the snapshots are.
+    layout.cellSize = {270, 360};
     layout.spacing = {30, 30};
     layout.constraint = GridConstraint::FixedColumnCount;
     layout.constraintCount = 3;
     layout.childAlignment = TextAnchor::UpperCenter;
-    MakeLabel(w, *gallery.card, "PlayMoreText", "No toys yet!\nBrew your first toy in the cauldron.", 64, P::kInk,
-              {0.5f, 0.5f}, {0, 80}, {820, 400}, TextAnchor::MiddleCenter, true);
-    Button& playToy = CardButton(w, *gallery.card, "PlayToyBtn", P::kBerry, {0.5f, 0.f}, {0, 130}, {560, 170}, 85);
+    Text& more = MakeLabel(w, *gallery.card, "PlayMoreText", "No toys yet!\nBrew your first toy in the cauldron.", 64,
+                           P::kInk, {0.5f, 0.5f}, {0, 80}, {820, 400}, TextAnchor::MiddleCenter, true);
+    more.gameObject().SetActive(false);
+    Button& playToy = CardButton(w, *gallery.card, "PlayToyBtn", P::kBerry, {0.5f, 0.f}, {-220, 130}, {400, 170}, 85);
     Feedback(playToy, u);
     Caption(w, playToy.gameObject(), "PlayToyLabel", "Play  ▶", kButtonTextSize, P::kWhite, {0.5f, 0.5f}, {0, 0},
-            {560, 170});
+            {400, 170});
     playToy.onClick.AddListener([u] { u->ToyplayBtn(); });
     playToy.gameObject().SetActive(false);
+    Button& sell = CardButton(w, *gallery.card, "SellBtn", kOrange, {0.5f, 0.f}, {220, 130}, {400, 170}, 85);
+    Feedback(sell, u);
+    Caption(w, sell.gameObject(), "SellLabel", "Sell", kButtonTextSize, P::kWhite, {0.5f, 0.5f}, {0, 0}, {400, 170});
+    sell.gameObject().SetActive(false);
     ui.toypanel = *gallery.root;
     Ref<GameObject> galleryPanel = *gallery.root;
     galleryButton.onClick.AddListener([u, galleryPanel] { u->OpenPanel(galleryPanel.Get()); });
+
+    // The sell panel: the picked toy, its auction and the video that sells it.
+    Panel sale = MakePanel(w, layer, u, "SellPanel", {900, 1200}, "Sell it?", kOrange);
+    Image& picture = MakeBox(w, *sale.card, "SellToyPicture", P::kWhite, {0.5f, 0.5f}, {0, 170}, {380, 500});
+    picture.preserveAspect = true;
+    Text& price = MakeLabel(w, *sale.card, "SellPrice", "0", 110, P::kBerry, {0.5f, 0.f}, {0, 390}, {600, 150},
+                            TextAnchor::MiddleCenter, true);
+    Button& video = CardButton(w, *sale.card, "SellVideoBtn", P::kMint, {0.5f, 0.f}, {0, 170}, {560, 170}, 85);
+    Feedback(video, u);
+    Caption(w, video.gameObject(), "SellVideoLabel", "▶ Watch & sell", 64, P::kWhite, {0.5f, 0.5f}, {0, 0}, {560, 170});
+    auto& auction = video.gameObject().AddComponent<Biding>();
+    auction.maxReward = 500;
+    auction.text = price;
+    auction.thisPanel = *sale.root;
+    Ref<Biding> sellAuction = auction;
+    video.onClick.AddListener([sellAuction] {
+        if (sellAuction) sellAuction->sellvideoAd();
+    });
+    Ref<GameObject> salePanel = *sale.root;
+    sell.onClick.AddListener([u, salePanel] { u->OpenPanel(salePanel.Get()); });
+
+    GameObject& keeper = w.CreateObject("Gallery", &layer.transform());
+    auto& unlock = keeper.AddComponent<GallaryUnlock>();
+    unlock.Btn = Prefab{"ToyEntry", BuildToyEntry};
+    unlock.btnparent = grid;
+    unlock.playToyBtn = playToy.gameObject();
+    unlock.sellBtn = sell.gameObject();
+    unlock.SellPanel = *sale.root;
+    unlock.sellToyPicture = picture;
+    unlock.playmoreText = more.gameObject();
 }
 
 // Drawn over the shop: the earn-coins panel opens when a purchase fails.
@@ -315,10 +408,22 @@ void BuildPopUps(World& w, GameObject& layer, UiManager& ui) {
     bigCoin.sprite = MenuIcons::Coin();
     MakeLabel(w, *earn.card, "EarnCoinsText", "That needs more coins.\nPlay with your toys to earn some!", 56,
               P::kInk, {0.5f, 0.5f}, {0, -100}, {780, 220}, TextAnchor::MiddleCenter, true);
-    MakeRect(w, *earn.card, "Auction", {0.5f, 0.f}, {0, 330}, {700, 120});
-    Button& earnOk = CardButton(w, *earn.card, "EarnCoinsOk", P::kMint, {0.5f, 0.f}, {0, 130}, {400, 150}, 75);
+    Text& earnPrice = MakeLabel(w, *earn.card, "EarnCoinsPrice", "0", 96, P::kBerry, {0.5f, 0.f}, {0, 420}, {600, 130},
+                                TextAnchor::MiddleCenter, true);
+    Button& earnVideo = CardButton(w, *earn.card, "EarnCoinsVideoBtn", P::kBerry, {0.5f, 0.f}, {-200, 150}, {380, 150}, 75);
+    Feedback(earnVideo, u);
+    Caption(w, earnVideo.gameObject(), "EarnCoinsVideoLabel", "▶ Watch", 60, P::kWhite, {0.5f, 0.5f}, {0, 0}, {380, 150});
+    auto& earnAuction = earnVideo.gameObject().AddComponent<Biding>();
+    earnAuction.maxReward = 300;
+    earnAuction.text = earnPrice;
+    earnAuction.thisPanel = *earn.root;
+    Ref<Biding> earnBid = earnAuction;
+    earnVideo.onClick.AddListener([earnBid] {
+        if (earnBid) earnBid->videoAd();
+    });
+    Button& earnOk = CardButton(w, *earn.card, "EarnCoinsOk", P::kMint, {0.5f, 0.f}, {220, 150}, {300, 150}, 75);
     Feedback(earnOk, u);
-    Caption(w, earnOk.gameObject(), "EarnCoinsOkLabel", "OK", kButtonTextSize, P::kWhite, {0.5f, 0.5f}, {0, 0}, {400, 150});
+    Caption(w, earnOk.gameObject(), "EarnCoinsOkLabel", "OK", kButtonTextSize, P::kWhite, {0.5f, 0.5f}, {0, 0}, {300, 150});
     Ref<GameObject> earnPanel = *earn.root;
     earnOk.onClick.AddListener([u, earnPanel] { u->ClosePanel(earnPanel.Get()); });
     ui.watchVideoPanelToErnMoney = *earn.root;
@@ -337,8 +442,9 @@ void BuildPopUps(World& w, GameObject& layer, UiManager& ui) {
     // The countdown before the cauldron's interstitial; its count comes with
     // the in-game ad trigger.
     Panel ad = MakePanel(w, layer, u, "LoadingAdPanel", {760, 600}, "Ad break", P::kGrape, false);
-    MakeLabel(w, *ad.card, "Count", "3", 160, P::kBerry, {0.5f, 0.5f}, {0, -40}, {300, 220}, TextAnchor::MiddleCenter,
-              true);
+    Text& count = MakeLabel(w, *ad.card, "Count", "3", 160, P::kBerry, {0.5f, 0.5f}, {0, -40}, {300, 220},
+                            TextAnchor::MiddleCenter, true);
+    ad.root->AddComponent<InGameAdCaller>().Count = count;
     ui.loadingAdPanel = *ad.root;
 }
 
@@ -427,32 +533,34 @@ void BuildMainMenu(World& world) {
     // ---- The menu's own screen: title and settings button ----
     GameObject& canvas = MakeCanvas(w, "MenuCanvas", 0);
     Caption(w, canvas, "Title", "Toy Brew", 150, P::kBerry, {0.5f, 1.f}, {0, -320}, {1000, 200});
-    Button& settingsButton = DiscButton(w, canvas, "SettingsBtn", P::kGrape, {1.f, 1.f}, {-120, -120}, 150, "⚙", 100);
+    Button& settingsButton = DiscButton(w, canvas, "SettingsBtn", P::kGrape, {1.f, 1.f}, {-120, -250}, 150, "⚙", 100);
     Feedback(settingsButton, u);
 
     // ---- The layer: coins, the big buttons, the home button ----
+    // Every button keeps clear of the 150-unit banner strips at the top and
+    // bottom edges, so a tap meant for the game never lands on an ad.
     ui.CoinTxt.push_back(CoinPill(w, layer, "Coins", {0.f, 1.f}, {250, -120}, {400, 130}));
 
-    Button& play = CardButton(w, layer, "PlayBtn", P::kBerry, {0.5f, 0.f}, {0, 420}, {560, 230}, 115);
+    Button& play = CardButton(w, layer, "PlayBtn", P::kBerry, {0.5f, 0.f}, {0, 490}, {560, 230}, 115);
     Feedback(play, u);
     Caption(w, play.gameObject(), "PlayLabel", "Play  ▶", 96, P::kWhite, {0.5f, 0.5f}, {0, 0}, {560, 230});
     play.onClick.AddListener([u] { u->PlayBtn(); });
     ui.play = play.gameObject();
 
-    Button& gallery = CardButton(w, layer, "GalleryBtn", P::kMint, {0.f, 0.f}, {200, 160}, {330, 180}, 90);
+    Button& gallery = CardButton(w, layer, "GalleryBtn", P::kMint, {0.f, 0.f}, {200, 260}, {330, 180}, 90);
     Feedback(gallery, u);
     Caption(w, gallery.gameObject(), "GalleryLabel", "My Toys", kButtonTextSize, P::kWhite, {0.5f, 0.5f}, {0, 0},
             {330, 180});
     ui.GallaryBtn = gallery.gameObject();
 
-    Button& shopButton = CardButton(w, layer, "ShopBtn", kOrange, {1.f, 0.f}, {-200, 160}, {330, 180}, 90);
+    Button& shopButton = CardButton(w, layer, "ShopBtn", kOrange, {1.f, 0.f}, {-200, 260}, {330, 180}, 90);
     Feedback(shopButton, u);
     Caption(w, shopButton.gameObject(), "ShopLabel", "Shop", kButtonTextSize, P::kWhite, {0.5f, 0.5f}, {0, 0},
             {330, 180});
     ui.shopBtn = shopButton.gameObject();
 
     // Shown by the play scene; leads home through the loading screen.
-    Button& home = DiscButton(w, layer, "HomeBtn", P::kGrape, {0.f, 0.f}, {140, 140}, 190, "⌂", 120);
+    Button& home = DiscButton(w, layer, "HomeBtn", P::kGrape, {0.f, 0.f}, {140, 270}, 190, "⌂", 120);
     Feedback(home, u);
     home.onClick.AddListener([u] { u->HomeBtn(); });
     home.gameObject().SetActive(false);

@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Input.h"
+#include "platform/services/DataFolder.h"
 #include "platform/services/PlayerPrefs.h"
+
+#include <unistd.h>
+
+#include <filesystem>
 
 namespace tb {
 namespace {
@@ -27,7 +32,8 @@ TEST(ScriptParse, ReportsTheLineOfABadCommand) {
     // Times and points are finite: a wait for ever would keep a headless game running.
     for (const char* text : {"wait\n", "tap\n", "touch 1 sideways 0 0\n", "set-pref Coin lots\n", "fly away\n",
                              "wait inf\n", "wait -inf\n", "wait nan\n", "wait -1\n", "hold Pot infinity\n",
-                             "wait-scene MainMenu inf\n", "touch 0 down inf 10\n"}) {
+                             "wait-scene MainMenu inf\n", "touch 0 down inf 10\n", "wait-object\n",
+                             "wait-object Ad -1\n", "expect-no-file\n", "focus\n", "focus away\n"}) {
         Script s = ParseScript(std::string("wait 1\n") + text);
         EXPECT_EQ(s.error.rfind("line 2:", 0), 0u) << text << " gave " << s.error;
         EXPECT_TRUE(s.commands.empty());
@@ -115,6 +121,58 @@ TEST_F(ScriptRunnerTest, WaitSceneTimesOut) {
     Run("wait-scene Elsewhere 0.5\nquit\n");
     EXPECT_EQ(exitCode, 1);
     EXPECT_NEAR(world.time().time, 0.5, 0.05);
+}
+
+struct FocusListener : Component {
+    std::vector<bool> heard;
+    void OnApplicationFocus(bool hasFocus) override { heard.push_back(hasFocus); }
+};
+
+TEST_F(ScriptRunnerTest, FocusCommandsReachTheGame) {
+    auto& listener = world.CreateObject("Listener").AddComponent<FocusListener>();
+    Run("focus lost\nfocus gained\nquit\n");
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(listener.heard, (std::vector<bool>{false, true}));
+}
+
+// An object that comes up late (an ad arriving, a panel opening).
+struct ShowLater : Component {
+    Ref<GameObject> target;
+    float at = 0.5f;
+    void Update() override {
+        if (target && Time::time() >= at) target->SetActive(true);
+    }
+};
+
+TEST_F(ScriptRunnerTest, WaitObjectWaitsForTheObjectOrTimesOut) {
+    GameObject& ad = world.CreateObject("Ad");
+    ad.SetActive(false);
+    world.CreateObject("Timer").AddComponent<ShowLater>().target = ad;
+    Run("wait-object Ad 2\nquit\n");
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_NEAR(world.time().time, 0.5, 0.05);
+    exitCode.reset();
+    Run("wait-object Nowhere 0.5\nquit\n");
+    EXPECT_EQ(exitCode, 1);
+}
+
+TEST_F(ScriptRunnerTest, FileChecksLookOneFolderDownAndNeverOut) {
+    std::string dir = ::testing::TempDir() + "script-files-" + std::to_string(::getpid());
+    DataFolder::SetPersistent(dir);
+    ASSERT_TRUE(DataFolder::Persistent().Subfolder("screenshots")->WriteAllText("a.png", "x"));
+    ASSERT_TRUE(DataFolder::Persistent().WriteAllText("Duck.png", "x"));
+    struct Case {
+        const char* script;
+        int code;
+    };
+    for (Case c : {Case{"expect-file screenshots/a.png\nexpect-file Duck.png\nexpect-no-file a.png\nquit\n", 0},
+                   Case{"expect-no-file Duck.png\nquit\n", 1}, Case{"expect-file a.png\nquit\n", 1},
+                   Case{"expect-no-file ../Duck.png\nquit\n", 1}}) {
+        exitCode.reset();
+        Run(c.script);
+        EXPECT_EQ(exitCode, c.code) << c.script;
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(ScriptRunnerTest, TapOnMissingObjectFails) {

@@ -5,7 +5,7 @@
 # the screenshot is taken, that is at the end of the script.
 set -u
 toybrew=$1 work=$2 script=$3
-late=4  # past the end of SCRIPT, which takes about 1.5 s of game time
+late=9  # past the end of SCRIPT, which takes about 6.5 s of game time (the splash lasts 6 s)
 rm -rf "$work"
 mkdir -p "$work"
 : > "$work/empty.script"
@@ -18,7 +18,7 @@ for s in "$script" "$work/empty.script"; do
   if [ "$code" -ne 0 ]; then
     echo "$(basename "$s"): expected exit code 0, got $code" >&2
     failed=1
-  elif [ -e "$data/late.png" ]; then
+  elif [ -e "$data/screenshots/late.png" ] || [ -e "$data/late.png" ]; then
     echo "$(basename "$s"): the game ran on after its script ended" >&2
     failed=1
   fi

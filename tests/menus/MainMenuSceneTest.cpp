@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "ads/AdsManager.h"
 #include "app/EngineSetup.h"
 #include "audio/SoundManagerPernix_9.h"
 #include "flow/MenuLayer.h"
@@ -53,6 +54,12 @@ protected:
         SetUpEngine(world, std::move(engine));
         RegisterGameScenes(world);
         ASSERT_TRUE(world.LoadSceneNow(Scenes::Splash.buildIndex));
+        // The tests leave the splash themselves: the facade's own switch, and
+        // the cold-start ad it allows, would come in the middle of them.
+        if (AdsManager* ads = AdsManager::Instance.Get()) {
+            ads->CancelInvoke();
+            ads->isSceneSwitchedForAppOpen = true;
+        }
     }
     void TearDown() override {
         PlayerPrefs::Use(nullptr);

@@ -49,6 +49,9 @@ public:
     virtual void FixedUpdate() {}
     virtual void LateUpdate() {}
     virtual void OnDestroy() {}
+    // The game's window gained (true) or lost (false) the player's focus:
+    // they switched away and back. Only live components hear it.
+    virtual void OnApplicationFocus(bool /*hasFocus*/) {}
 
     // ---- Pointer events on this object's collider ----
     virtual void OnPointerDown() {}

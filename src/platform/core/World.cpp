@@ -251,6 +251,13 @@ void World::Tick(float dt) {
     ++time_.frameCount;
 }
 
+void World::SendApplicationFocus(bool hasFocus) {
+    // By index: a handler may create components (they hear the next change).
+    const size_t n = behaviours_.size();
+    for (size_t i = 0; i < n; ++i)
+        if (Component* c = behaviours_[i]; c && c->live_) c->OnApplicationFocus(hasFocus);
+}
+
 void World::RunPendingStarts() {
     size_t n = behaviours_.size();
     for (size_t i = 0; i < n; ++i)

@@ -127,6 +127,9 @@ public:
         return nullptr;
     }
     const TimeState& time() const { return time_; }
+    // Tells every live component that the game gained or lost focus; the
+    // window's focus events and the script runner call it between frames.
+    void SendApplicationFocus(bool hasFocus);
     // In a fixed-dt run the clock is frame count x dt exactly, so runs repeat.
     void SetFixedFrameTime(float dt) { fixedFrameTime_ = dt; }
     float fixedFrameTime() const { return fixedFrameTime_; }

@@ -113,6 +113,38 @@ bool DataFolder::CreateFolder() const {
     return false;
 }
 
+std::optional<DataFolder> DataFolder::Subfolder(std::string_view name) const {
+    if (!CheckName(name)) return std::nullopt;
+    return DataFolder(PathOf(name));
+}
+
+std::optional<std::pair<DataFolder, std::string>> DataFolder::Resolve(const DataFolder& base, std::string_view path) {
+    const std::size_t slash = path.find('/');
+    if (slash == std::string_view::npos) {
+        if (!IsValidName(path)) return std::nullopt;
+        return std::pair{base, std::string(path)};
+    }
+    const std::string_view sub = path.substr(0, slash), file = path.substr(slash + 1);
+    if (!IsValidName(sub) || !IsValidName(file)) return std::nullopt;
+    return std::pair{DataFolder(base.PathOf(sub)), std::string(file)};
+}
+
+bool DataFolder::MoveTo(std::string_view name, const DataFolder& target) const {
+    if (!Exists(name)) return false;
+    const std::string from = PathOf(name);
+    if (!target.CreateFolder()) {
+        Log::Warning("DataFolder: could not move " + from + " (cannot create " + target.Path() + ")");
+        return false;
+    }
+    const std::string to = target.PathOf(name);
+    if (to.empty()) return false;
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        Log::Warning("DataFolder: could not move " + from + " to " + to + " (" + std::strerror(errno) + ")");
+        return false;
+    }
+    return true;
+}
+
 std::string DataFolder::PathOf(std::string_view name) const {
     if (!CheckName(name)) return {};
     return path_ == "/" ? "/" + std::string(name) : path_ + "/" + std::string(name);

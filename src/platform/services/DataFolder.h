@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tb {
@@ -38,6 +39,18 @@ public:
     bool FolderExists() const;
     // Creates the folder and its parents if missing.
     bool CreateFolder() const;
+
+    // A folder inside this one, named by a plain name (one level, nothing that
+    // climbs out); nothing, with a warning, for any other name. The subfolder
+    // itself appears on its first write.
+    std::optional<DataFolder> Subfolder(std::string_view name) const;
+    // The folder of a relative path "FILE" or "SUB/FILE" (one plain name each)
+    // and the file's name in it; nothing for any other path (no warning).
+    static std::optional<std::pair<DataFolder, std::string>> Resolve(const DataFolder& base, std::string_view path);
+    // Moves the file into `target` under the same name, replacing one there.
+    // False when there was none (quietly) or it could not be moved (with a
+    // warning); then the file stays where it was.
+    bool MoveTo(std::string_view name, const DataFolder& target) const;
 
     // The full path of a file in the folder; empty (with a warning) for a bad name.
     std::string PathOf(std::string_view name) const;

@@ -10,6 +10,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/Selectable.h"
 
 namespace tb {
@@ -172,7 +173,36 @@ std::optional<Vec2> EventSystem::ScreenCenterOf(const GameObject& object) {
     if (!object.activeInHierarchy()) return std::nullopt;
     RectTransform* rt = RectTransform::Of(object);
     if (!rt || !rt->rootCanvas()) return std::nullopt;
-    return rt->ScreenCenter();
+    const Vec2 centre = rt->ScreenCenter();
+    for (Transform* t = object.transform().parent(); t; t = t->parent()) {
+        GameObject& above = t->gameObject();
+        if (!above.GetComponent<RectMask2D>()) continue;
+        RectTransform* mask = RectTransform::Of(above);
+        if (mask && !mask->ContainsScreenPoint(centre)) return std::nullopt;
+    }
+    return centre;
+}
+
+void EventSystem::FollowScroll(Vec2 at, bool released) {
+    ScrollRect* scroll = scroll_.Get();
+    if (!scroll) return;
+    if (!scrolling_ && std::abs(at.y - scrollFrom_.y) > ScrollRect::kDragThreshold) {
+        scrolling_ = true;
+        // The press becomes a scroll: its button is let go without a click.
+        if (Selectable* s = pressed_.Get()) {
+            s->pressed_ = s->pointerInside_ = false;
+            pressed_.Reset();
+            s->onPointerUp.Invoke();
+        }
+    }
+    if (scrolling_) {
+        scroll->ScrollBy(at.y - scrollFrom_.y);
+        scrollFrom_ = at;
+    }
+    if (released) {
+        scroll_.Reset();
+        scrolling_ = false;
+    }
 }
 
 // ---- Blocking input ----
@@ -213,6 +243,14 @@ void EventSystem::OnPointerEvents(World& world) {
 
         Graphic* hit = HitInCollected(at);
         pressTaken_ = hit != nullptr || IsInputBlocked();
+        scroll_.Reset();
+        scrolling_ = false;
+        scrollFrom_ = at;
+        for (Transform* t = hit ? &hit->gameObject().transform() : nullptr; t; t = t->parent())
+            if (ScrollRect* view = t->gameObject().GetComponent<ScrollRect>()) {
+                scroll_ = view;
+                break;
+            }
         Selectable* target = hit ? SelectableAbove(&hit->gameObject()) : nullptr;
         if (!target || !target->IsInteractable()) {
             selected_.Reset();
@@ -228,6 +266,7 @@ void EventSystem::OnPointerEvents(World& world) {
         return;
     }
 
+    if (scroll_) FollowScroll(at, Input::GetMouseButtonUp(0) || !Input::GetMouseButton(0));
     const Ref<Selectable> keep = pressed_;
     Selectable* s = keep.Get();
     if (!s) return;

@@ -29,6 +29,7 @@ class Graphic;
 class Overlay2D;
 class RectTransform;
 class RenderSystem;
+class ScrollRect;
 class Selectable;
 
 class EventSystem final : public EngineSystem {
@@ -59,8 +60,9 @@ public:
     // or null.
     GameObject* RaycastTopmost(Vec2 screenPoint) const;
     // The middle of an interface object's rectangle in screen pixels (for
-    // tapping it by name); none when it has no RectTransform, is not on, or
-    // lies under no canvas that is on.
+    // tapping it by name); none when it has no RectTransform, is not on,
+    // lies under no canvas that is on, or is clipped away by a mask above it
+    // (an entry scrolled out of its list).
     static std::optional<Vec2> ScreenCenterOf(const GameObject& object);
 
     // ---- Blocking input ----
@@ -121,6 +123,13 @@ private:
     // The same in the graphics listed by the last Collect().
     Graphic* HitInCollected(Vec2 screenPoint) const;
     Selectable* SelectableAbove(GameObject* hit) const;
+
+    // The scroll view the held press began in, if any, and where the press
+    // was; once it moves past the threshold it scrolls and clicks nothing.
+    void FollowScroll(Vec2 at, bool released);
+    Ref<ScrollRect> scroll_;
+    Vec2 scrollFrom_{0.f};
+    bool scrolling_ = false;
 
     World* world_;
     Ref<GameObject> selected_;

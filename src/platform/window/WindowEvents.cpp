@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "platform/core/Input.h"
+#include "platform/core/World.h"
 
 namespace tb {
 
@@ -67,6 +68,9 @@ bool WindowEvents::Pump(void* nativeWindow, int frameWidth, int frameHeight) {
                     if (mouseDown_) Input::Inject(0, PointerAction::Cancel, Input::mousePosition());
                     mouseDown_ = false;
                 }
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                    if (World* world = World::Current())
+                        world->SendApplicationFocus(e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
                 break;
             default:
                 break;

@@ -24,6 +24,7 @@ struct Recorder : Component {
     void FixedUpdate() override { Note("FixedUpdate"); }
     void LateUpdate() override { Note("LateUpdate"); }
     void OnDestroy() override { Note("OnDestroy"); }
+    void OnApplicationFocus(bool hasFocus) override { Note(hasFocus ? "Focus" : "NoFocus"); }
 };
 
 struct PhaseSystem : EngineSystem {
@@ -129,6 +130,21 @@ TEST_F(WorldTest, RefEmptiesOnDestroyWithChildren) {
     EXPECT_FALSE(c);
     EXPECT_FALSE(comp);
     EXPECT_EQ(journal.back(), "c.OnDestroy");
+}
+
+TEST_F(WorldTest, FocusChangesReachOnlyLiveComponents) {
+    GameObject& on = world.CreateObject("on");
+    on.AddComponent<Recorder>(journal, "on");
+    GameObject& off = world.CreateObject("off");
+    off.AddComponent<Recorder>(journal, "off");
+    off.SetActive(false);
+    GameObject& disabled = world.CreateObject("disabled");
+    disabled.AddComponent<Recorder>(journal, "disabled").SetEnabled(false);
+    Frames(1);
+    journal.clear();
+    world.SendApplicationFocus(false);
+    world.SendApplicationFocus(true);
+    EXPECT_EQ(journal, (std::vector<std::string>{"on.NoFocus", "on.Focus"}));
 }
 
 TEST_F(WorldTest, DelayedDestroyWaitsItsTime) {

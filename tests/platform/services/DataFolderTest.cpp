@@ -158,6 +158,37 @@ INSTANTIATE_TEST_SUITE_P(Names, DataFolderBadNameTest,
                          ::testing::Values("", ".", "..", "../outside.png", "sub/x.png", "/etc/passwd", "x/",
                                            "..//outside.png"));
 
+TEST_F(DataFolderTest, SubfoldersTakePlainNamesAndKeepTheirFilesOutOfTheTopListing) {
+    LogCapture log;
+    std::optional<DataFolder> shots = folder.Subfolder("screenshots");
+    ASSERT_TRUE(shots);
+    EXPECT_TRUE(shots->WriteAllBytes("menu.png", Bytes("png")));
+    EXPECT_TRUE(fs::is_regular_file(temp / "screenshots/menu.png"));
+    EXPECT_TRUE(folder.List("*.png").empty());
+    for (const char* bad : {"", ".", "..", "a/b", "/tmp"}) EXPECT_FALSE(folder.Subfolder(bad)) << bad;
+
+    // Relative paths resolve one level deep at most, never out of the folder.
+    auto inside = DataFolder::Resolve(folder, "screenshots/menu.png");
+    ASSERT_TRUE(inside);
+    EXPECT_TRUE(inside->first.Exists(inside->second));
+    EXPECT_TRUE(DataFolder::Resolve(folder, "Duck.png"));
+    for (const char* bad : {"../x.png", "screenshots/../x.png", "a/b/c.png", "screenshots/", "/etc/passwd"})
+        EXPECT_FALSE(DataFolder::Resolve(folder, bad)) << bad;
+}
+
+TEST_F(DataFolderTest, MovingAFileReplacesTheTargetsAndMissingFilesMoveQuietly) {
+    WriteFile(temp / "demo-1-splash.png", "new");
+    std::optional<DataFolder> shots = folder.Subfolder("screenshots");
+    ASSERT_TRUE(shots);
+    ASSERT_TRUE(shots->WriteAllBytes("demo-1-splash.png", Bytes("old")));
+    LogCapture log;
+    EXPECT_TRUE(folder.MoveTo("demo-1-splash.png", *shots));
+    EXPECT_FALSE(folder.Exists("demo-1-splash.png"));
+    EXPECT_EQ(shots->ReadAllBytes("demo-1-splash.png"), Bytes("new"));
+    EXPECT_FALSE(folder.MoveTo("demo-1-splash.png", *shots));
+    EXPECT_TRUE(log.Lines().empty());
+}
+
 TEST_F(DataFolderTest, NamesThatOnlyLookOddAreFine) {
     for (const char* name : {"..png", ".hidden", "a..b.png", "Toy (2).png", "Würfel.png"}) {
         EXPECT_TRUE(DataFolder::IsValidName(name)) << name;

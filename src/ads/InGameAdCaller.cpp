@@ -1,0 +1,31 @@
+#include "ads/InGameAdCaller.h"
+
+#include <string>
+
+#include "ads/AdsManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/ui/Text.h"
+
+namespace tb {
+
+void InGameAdCaller::OnEnable() {
+    if (running_) StopRoutine(running_);
+    Counter = 3;
+    running_ = StartAsync(Loader());
+}
+
+Routine InGameAdCaller::Loader() {
+    for (;;) {
+        co_await Seconds(1);
+        if (Text* label = Count.Get()) label->text = std::to_string(Counter - 1);
+        --Counter;
+        if (Counter <= 0) {
+            running_ = 0;
+            if (AdsManager* ads = AdsManager::Instance.Get()) ads->ShowInterstitial();
+            gameObject().SetActive(false);
+            co_return;
+        }
+    }
+}
+
+}  // namespace tb

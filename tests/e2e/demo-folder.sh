@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# demo-folder.sh TOYBREW DATA_DIR: the demo's screenshots go to screenshots/,
+# never beside the toy snapshots, and an earlier demo's pictures left at the
+# top are moved there at launch while the toys stay where they are.
+set -u
+toybrew=$1 data=$2
+rm -rf "$data"
+mkdir -p "$data"
+printf 'old splash' > "$data/demo-1-splash.png"
+printf 'old menu' > "$data/demo-3-main-menu.png"
+printf 'a toy' > "$data/Duck.png"
+out=$("$toybrew" --demo ${TB_E2E_ARGS:-} --data-dir "$data") || { echo "the demo failed" >&2; exit 1; }
+failed=0
+for f in demo-1-splash.png demo-2-loading.png demo-3-main-menu.png; do
+  [ -s "$data/screenshots/$f" ] || { echo "no screenshots/$f" >&2; failed=1; }
+done
+tops=$(cd "$data" && ls -- *.png)
+[ "$tops" = "Duck.png" ] || { echo "PNG files at the top of the data folder: $tops" >&2; failed=1; }
+grep -qF "the screenshots are in $data/screenshots" <<<"$out" || { echo "the demo did not say where: $out" >&2; failed=1; }
+exit $failed
