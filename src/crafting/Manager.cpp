@@ -1154,7 +1154,7 @@ Routine Manager::ToyApearing() {
     // A failed write leaves the toy not made; the run still moves on.
     if (GameObject* toy = toys.Get()) {
         if (ScreenShoot* shooter = ScreenShoot::Instance.Get())
-            shooter->SS(toy->name);
+            shooter->SS(toy->name, toy);
         else
             Log::Error("The cauldron has no snapshot camera; " + toy->name + " is not recorded");
     }
