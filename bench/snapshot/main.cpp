@@ -4,6 +4,8 @@
 //   - the whole capture (two renders, two read-backs, pixel step, PNG encode,
 //     file write) against the same with the per-pixel loop and libpng at its
 //     default settings;
+//   - the cauldron's show: the roster's toys at the show's pose, captured
+//     through the toy's screen rectangle against the whole screen;
 //   - the snapshot's banded encoder, and libpng on a real snapshot at several
 //     settings (time and size), which is how the snapshot's level was chosen.
 // Ratios are printed after the benchmark table.
@@ -15,10 +17,13 @@
 #include <string>
 
 #include "assets/Shapes.h"
+#include "crafting/Manager.h"
 #include "platform/core/JobSystem.h"
 #include "platform/core/LayerMask.h"
 #include "platform/core/Screen.h"
+#include "platform/core/TweenManager.h"
 #include "platform/core/World.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
@@ -29,7 +34,12 @@
 #include "platform/render/RenderTexture.h"
 #include "platform/render/Texture2D.h"
 #include "platform/services/DataFolder.h"
+#include "platform/services/PlayerPrefs.h"
+#include "platform/services/PreferenceStore.h"
+#include "platform/ui/EventSystem.h"
+#include "scenes/BrewlornScene.h"
 #include "state/CaptureScreenshot.h"
+#include "state/SceneList.h"
 #include "state/ScreenShoot.h"
 
 namespace tb {
@@ -176,11 +186,75 @@ void BM_EncodeBands(benchmark::State& state) {
     state.counters["KiB"] = double(bytes) / 1024.0;
 }
 
+// The cauldron's show: every toy of the roster in turn, risen to the
+// holder's last pose and scale, photographed by the scene's snapshot camera.
+struct ShowStage {
+    std::unique_ptr<World> world = std::make_unique<World>();
+    MemoryPreferenceStore prefs;
+    ScreenShoot* shooter = nullptr;
+    std::vector<GameObject*> toys;
+    size_t next = 0;
+
+    ShowStage() {
+        TheStage();  // the renderer and the data folder
+        PlayerPrefs::Use(&prefs);
+        world->AddSystem(std::make_unique<PhysicsWorld>());
+        world->AddSystem(std::make_unique<EventSystem>(*world));
+        world->AddSystem(std::make_unique<TweenManager>());
+        world->RegisterScene(Scenes::Brewlorn.buildIndex, std::string(Scenes::Brewlorn.name), BuildBrewlorn);
+        world->LoadSceneNow(Scenes::Brewlorn.buildIndex);
+        world->Tick(0.02f);
+        shooter = ScreenShoot::Instance.Get();
+        const Manager* m = Manager::Instance.Get();
+        const Transform& pose = m->ToyPOs1->transform();
+        for (const ToysCategory& category : m->toysCategories)
+            for (const Ref<GameObject>& toy : category.Toy) {
+                Transform& holder = *toy->transform().parent();
+                holder.SetPosition(pose.position());
+                holder.SetRotation(pose.rotation());
+                holder.SetLocalScale(Vec3(2.415739f));
+                toys.push_back(toy.Get());
+            }
+    }
+    ~ShowStage() { PlayerPrefs::Use(nullptr); }
+    // The next toy of the roster alone on show.
+    GameObject& Next() {
+        for (GameObject* toy : toys) toy->SetActive(false);
+        GameObject& toy = *toys[next++ % toys.size()];
+        toy.SetActive(true);
+        return toy;
+    }
+};
+
+ShowStage& TheShow() {
+    static ShowStage show;
+    return show;
+}
+
+void BM_ShowCapture(benchmark::State& state) {
+    ShowStage& show = TheShow();
+    for (auto _ : state) {
+        GameObject& toy = show.Next();
+        benchmark::DoNotOptimize(show.shooter->SS(toy.name, &toy));
+    }
+}
+
+// The same toys drawn and read back over the whole screen.
+void BM_ShowCaptureWholeScreenReference(benchmark::State& state) {
+    ShowStage& show = TheShow();
+    for (auto _ : state) {
+        GameObject& toy = show.Next();
+        benchmark::DoNotOptimize(show.shooter->SS(toy.name));
+    }
+}
+
 BENCHMARK(BM_PixelStepRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PixelStepPerPixelReference)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TwoPassesRenderAndReadBack)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeCapture)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeCapturePerPixelReference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowCapture)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowCaptureWholeScreenReference)->Unit(benchmark::kMillisecond);
 // Filters: 0 None, 1 Sub, 2 Up, 5 Adaptive (libpng's default); levels 1, 3, 6.
 BENCHMARK(BM_EncodeBands)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Encode)
@@ -204,6 +278,11 @@ public:
         };
         ratio("BM_PixelStepPerPixelReference", "BM_PixelStepRows", "pixel step");
         ratio("BM_WholeCapturePerPixelReference", "BM_WholeCapture", "whole capture");
+        if (times_.count("BM_ShowCapture") && times_.count("BM_ShowCaptureWholeScreenReference"))
+            std::printf("%-40s %6.1fx faster than the whole screen (%.1f ms against %.1f ms)\n",
+                        "show capture (toy's rectangle)",
+                        times_["BM_ShowCaptureWholeScreenReference"] / times_["BM_ShowCapture"],
+                        times_["BM_ShowCapture"], times_["BM_ShowCaptureWholeScreenReference"]);
     }
 
 private:

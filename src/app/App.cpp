@@ -49,6 +49,58 @@ screenshot demo-2-loading.png
 wait-scene MainMenu 10
 wait 1
 screenshot demo-3-main-menu.png
+tap PlayBtn
+wait-scene Brewlorn 5
+wait 1.5
+screenshot demo-4-cauldron.png
+tap Shelf0Btn0
+wait 3.5
+press PressArea
+wait 3
+screenshot demo-5-jug.png
+wait 4
+release
+wait 5
+screenshot demo-6-shelf-one.png
+tap Shelf1Btn0
+wait 3
+hold PressArea 4
+wait 4.5
+hold PressArea 6.5
+wait 4.5
+tap Shelf2Btn0
+wait 3
+hold PressArea 4
+wait 4.5
+press PressArea
+wait 2.5
+screenshot demo-7-stirring.png
+wait 4
+release
+wait 8
+# the cauldron's ad break ends in an interstitial; close it
+wait-object TestAdClose 5
+tap TestAdClose
+wait 1
+tap Shelf3Btn0
+wait 3
+hold PressArea 4
+wait 4.5
+hold PressArea 6.5
+wait 4.5
+tap Shelf4Btn0
+wait 3
+hold PressArea 4
+wait 4.5
+hold PressArea 6.5
+wait 9
+screenshot demo-8-toy-show.png
+wait-scene toys 40
+# and so does the loading screen on the way to play
+wait-object TestAdClose 5
+tap TestAdClose
+wait 1
+screenshot demo-9-play.png
 quit
 )";
 

@@ -1,5 +1,6 @@
 #include "crafting/Manager.h"
 
+#include <optional>
 #include <string>
 
 #include "analytics/FirebaseAnalyticsManager.h"
@@ -13,6 +14,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/Tweens.h"
 #include "platform/core/World.h"
+#include "platform/render/Animator.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/Material.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/services/Application.h"
@@ -22,6 +25,8 @@
 #include "platform/ui/Image.h"
 #include "state/GameManager.h"
 #include "state/PrefKeys.h"
+#include "state/SceneList.h"
+#include "state/ScreenShoot.h"
 
 namespace tb {
 namespace {
@@ -69,6 +74,11 @@ void Manager::Awake() {
         return;
     }
     Instance = this;
+    RegisterOperation("desolv", [this] { desolv(); });
+    RegisterOperation("desolve", [this] { desolve(); });
+    RegisterOperation("desolve1", [this] { desolve1(); });
+    RegisterOperation("desolve2", [this] { desolve2(); });
+    RegisterOperation("Ending", [this] { Ending(); });
     Ref<Manager> self = this;
     ShelfManager::picks = [self](int shelf, int index) {
         Manager* m = self.Get();
@@ -591,20 +601,566 @@ void Manager::FlowerDropped() {
     Ingrediant4Complete();
 }
 
-// ---- The jug, stirring and the show ----
-// The jug's pour, the stirring and the toy's show are still to be written;
-// until then these moments pass without an effect.
+// ---- The jug ----
 
-void Manager::JugPress() {}
-void Manager::JugRelease() {}
-void Manager::StirPress() {}
-void Manager::StirRelease() {}
-void Manager::StirStep() {}
-void Manager::Ingrediant1Complete() {}
-void Manager::Ingrediant2Complete() {}
-void Manager::Ingrediant3Complete() {}
-void Manager::Ingrediant4Complete() {}
-void Manager::Ending() {}
+SkinnedMeshRenderer* Manager::JugMesh() const {
+    GameObject* jug = Jug.Get();
+    GameObject* body = jug ? ItemChild(*jug, 0) : nullptr;
+    auto* mesh = body ? body->GetComponent<SkinnedMeshRenderer>() : nullptr;
+    if (body && !mesh) Log::Error(body->name + " has no blend-shape mesh; that step is skipped");
+    return mesh;
+}
+
+void Manager::JugPress() {
+    if (Jug) Own(Tweens::LocalRotate(Jug->transform(), Vec3(-47.404f, 2.742f, -75.536f), 0.5f));
+    mouseDown = true;
+    BlendInn();
+}
+
+void Manager::BlendInn() {
+    if (SkinnedMeshRenderer* mesh = JugMesh()) {
+        mesh->SetBlendShapeWeight(0, 100);
+        blendShapeWeight = mesh->GetBlendShapeWeight(0);
+        blendShapeWeight1 = mesh->GetBlendShapeWeight(1);
+    }
+    Tweens::Float([this] { return blendShapeWeight; }, [this](float w) { blendShapeWeight = w; },
+                  float(blendInComValue), blendInSpeed, *this)
+        .SetEase(ease)
+        .OnUpdate([this] { OnUpdate1(); })
+        .OnComplete([this] { OnCompletion2(); });
+    Tweens::Float([this] { return blendShapeWeight1; }, [this](float w) { blendShapeWeight1 = w; },
+                  float(blendInComValue1), blendInSpeed, *this)
+        .SetEase(ease)
+        .OnUpdate([this] { OnUpdate2(); });
+}
+
+void Manager::BlendOut() {
+    if (SkinnedMeshRenderer* mesh = JugMesh()) {
+        blendOUtShapeWeight = mesh->GetBlendShapeWeight(0);
+        blendOUtShapeWeight1 = mesh->GetBlendShapeWeight(1);
+    }
+    Tweens::Float([this] { return blendOUtShapeWeight; }, [this](float w) { blendOUtShapeWeight = w; },
+                  float(blendOutComValue), blendInSpeed, *this)
+        .SetEase(ease)
+        .OnUpdate([this] { OnOUtUpdate1(); });
+    Tweens::Float([this] { return blendOUtShapeWeight1; }, [this](float w) { blendOUtShapeWeight1 = w; },
+                  float(blendOutComValue1), blendInSpeed, *this)
+        .SetEase(ease)
+        .OnUpdate([this] { OnOUtUpdate2(); });
+}
+
+// The update calls run every frame of a tween: a missing mesh is reported
+// once, when the tween starts, not here.
+void Manager::OnUpdate1() {
+    if (GameObject* jug = Jug.Get(); jug && jug->transform().childCount() > 0)
+        if (auto* mesh = jug->transform().GetChild(0)->gameObject().GetComponent<SkinnedMeshRenderer>())
+            mesh->SetBlendShapeWeight(0, blendShapeWeight);
+}
+void Manager::OnUpdate2() {
+    if (GameObject* jug = Jug.Get(); jug && jug->transform().childCount() > 0)
+        if (auto* mesh = jug->transform().GetChild(0)->gameObject().GetComponent<SkinnedMeshRenderer>())
+            mesh->SetBlendShapeWeight(1, blendShapeWeight1);
+}
+void Manager::OnOUtUpdate1() {
+    if (GameObject* jug = Jug.Get(); jug && jug->transform().childCount() > 0)
+        if (auto* mesh = jug->transform().GetChild(0)->gameObject().GetComponent<SkinnedMeshRenderer>())
+            mesh->SetBlendShapeWeight(0, blendOUtShapeWeight);
+}
+void Manager::OnOUtUpdate2() {
+    if (GameObject* jug = Jug.Get(); jug && jug->transform().childCount() > 0)
+        if (auto* mesh = jug->transform().GetChild(0)->gameObject().GetComponent<SkinnedMeshRenderer>())
+            mesh->SetBlendShapeWeight(1, blendOUtShapeWeight1);
+}
+
+void Manager::OnCompletion2() {
+    // A bend that ends after the release pours nothing.
+    if (!mouseDown) return;
+    if (GameObject* stream = Jug ? ItemChild(*Jug.Get(), 1) : nullptr) {
+        stream->SetActive(true);
+        if (auto* particles = stream->GetComponent<ParticleSystem>()) particles->Play();
+    }
+    if (Sound* sound = Sound::instance.Get()) {
+        sound->PlaySingle(sound->Pouring);
+        sound->PlayMusicInLoop(true);
+    }
+    Pulse();
+    if (!Water) {
+        OnCompletion4();
+        return;
+    }
+    Own(Tweens::Scale(Water->transform(), Vec3(15.3f, 3.04f, 15.3f), 5)).OnComplete([this] { OnCompletion4(); });
+}
+
+void Manager::OnCompletion4() {
+    // Two growths in a row (a second press while the first still ran) empty
+    // the jug once.
+    if (!mouseDown || !OneTimeDo) return;
+    OneTimeDo = false;
+    steps = 0;
+    BlendOut();
+    StopHeldSound();
+    GameObject* jug = Jug.Get();
+    if (GameObject* stream = jug ? ItemChild(*jug, 1) : nullptr) {
+        stream->SetActive(false);
+        if (auto* particles = stream->GetComponent<ParticleSystem>()) particles->Stop();
+    }
+    Pulse();
+    Play(&Sound::ItemSelected);
+    if (!jug) {
+        OnCompletion5();
+        return;
+    }
+    Own(Tweens::LocalRotate(jug->transform(), Vec3(0, 3.496f, 0), 0.5f));
+    Own(Tweens::MoveX(jug->transform(), 5, 1)).OnComplete([this] { OnCompletion5(); });
+}
+
+void Manager::OnCompletion5() {
+    a = 0;
+    b = 1;
+    Snap(0.8f, &Manager::GallaryTransition1);
+    SetActive(Jug, false);
+    for (const Ref<GameObject>& ref : buttons)
+        if (GameObject* o = ref.Get())
+            if (auto* button = o->GetComponent<Button>()) button->interactable = true;
+}
+
+void Manager::JugRelease() {
+    mouseDown = false;
+    if (GameObject* jug = Jug.Get()) {
+        SetActive(ItemChild(*jug, 1), false);
+        Own(Tweens::LocalRotate(jug->transform(), Vec3(0, 2.742f, 0), 0.5f));
+    }
+    StopHeldSound();
+    // The water grows only while held: the next press grows it afresh.
+    if (GameObject* water = Water.Get()) Tweens::Pause(*water);
+    BlendOut();
+}
+
+// ---- Completions and the stick's slide ----
+
+void Manager::Ingrediant1Complete() {
+    if (!Magic) return;
+    Magic = false;
+    a = 1;
+    b = 2;
+    MagicSnap();
+    StickStirring();
+    Invoke("desolv", 5);
+}
+
+void Manager::Ingrediant2Complete() {
+    steps = 6;
+    a = 2;
+    b = 3;
+    MagicSnap();
+    StickStirring();
+    Invoke("desolve", 5);
+}
+
+void Manager::Ingrediant3Complete() {
+    steps = 9;
+    a = 3;
+    b = 4;
+    MagicSnap();
+    Log::Info("startStiring2");
+    StickStirring();
+    Invoke("desolve1", 5);
+}
+
+void Manager::Ingrediant4Complete() {
+    steps = 12;
+    a = 4;
+    b = 5;
+    Snap(0.8f, &Manager::GallaryTransition2);
+    Log::Info("startStiring3");
+    StickStirring();
+    Invoke("desolve2", 5);
+}
+
+void Manager::MoveAndTurnTo(const Ref<GameObject>& object, const Ref<GameObject>& marker, float seconds) {
+    if (!object || !marker) return;
+    Own(Tweens::Move(object->transform(), marker->transform().position(), seconds));
+    Own(Tweens::Rotate(object->transform(), marker->transform().eulerAngles(), seconds));
+}
+
+void Manager::moveCam() { MoveAndTurnTo(cmera, CamPosZoom, 0.5f); }
+
+void Manager::StickStirring() {
+    GameObject* stick = MStick.Get();
+    if (!stick || !MStickPoS1 || !MStickPoS2) {
+        Log::Error("The stick or its slide markers are missing; stirring opens without the slide");
+        StartRoutine(ZoomCamToPot());
+        return;
+    }
+    Own(Tweens::Move(stick->transform(), MStickPoS1->transform().position(), 0.5f))
+        .SetEase(Ease::Linear)
+        .OnComplete([this] {
+            GameObject* s = MStick.Get();
+            if (!s || !MStickPoS2) return;
+            Own(Tweens::Rotate(s->transform(), MStickPoS2->transform().eulerAngles(), 0.5f));
+            Own(Tweens::Move(s->transform(), MStickPoS2->transform().position(), 0.5f))
+                .SetEase(Ease::Linear)
+                .OnComplete([this] {
+                    StartRoutine(ZoomCamToPot());
+                    if (MStick) MStick->transform().SetParent(StickParent ? &StickParent->transform() : nullptr, true);
+                });
+        });
+}
+
+Routine Manager::ZoomCamToPot() {
+    co_await Seconds(2);
+    steps1 = 1;
+    moveCam();
+    SetActive(Indication, true);
+}
+
+// ---- Stirring ----
+
+void Manager::SetBar(float fill) const {
+    if (GameObject* bar = fillbar.Get())
+        if (auto* image = bar->GetComponent<Image>()) image->SetFillAmount(fill);
+}
+
+namespace {
+GameObject* BarPanel(const Ref<GameObject>& fillbar) {
+    Transform* parent = fillbar ? fillbar->transform().parent() : nullptr;
+    return parent ? &parent->gameObject() : nullptr;
+}
+}  // namespace
+
+void Manager::StirPress() {
+    mouseDragdone = true;
+    SetActive(Indication, false);
+    if (Sound* sound = Sound::instance.Get()) {
+        sound->PlaySingle(sound->mixing);
+        sound->PlayMusicInLoop(true);
+    }
+    Pulse();
+    SetActive(BarPanel(fillbar), true);
+    if (GameObject* water = Water.Get()) {
+        Ref<GameObject> surface = water;
+        Own(Tweens::LocalRotate(water->transform(), Vec3(0, 30, 0), 0.25f))
+            .SetEase(Ease::OutQuad)
+            .SetLoops(50, LoopType::Incremental)
+            .OnComplete([surface] {
+                if (surface) surface->transform().SetRotation(Quaternion::Identity());
+            });
+    }
+}
+
+void Manager::StirStep() {
+    // The bar shows the fill from before this step's addition.
+    SetBar(fillValue);
+    fillValue += 0.0039f;
+    if (GameObject* pivot = StickParent.Get()) {
+        // The quaternion's own components as angles: a circle of about 10
+        // degrees a step with the small wobble the stirring is known by.
+        const Quat q = pivot->transform().rotation();
+        pivot->transform().Rotate(Vec3(q.x, q.y + 10, q.z), Space::Self);
+    }
+    if (fillValue >= 1) {
+        mixingcompletetion();
+        steps1 = 2;
+    }
+}
+
+void Manager::StirRelease() {
+    SetActive(Indication, true);
+    if (GameObject* water = Water.Get()) Tweens::Pause(*water);
+    mouseDragdone = false;
+    SetBar(fillValue);
+    Log::Info("stop");
+    StopHeldSound();
+}
+
+void Manager::mixingcompletetion() {
+    steps1 = 2;
+    fillValue = 1;
+    SetBar(1);
+    StopHeldSound();
+    GameObject* stick = MStick.Get();
+    if (stick) stick->transform().SetParent(nullptr, true);
+    if (StickParent) StickParent->transform().SetRotation(Quaternion::Identity());
+    auto stirred = [this] {
+        StopHeldSound();
+        Pulse();
+        Play(&Sound::ItemSelected);
+        steps1 = 2;
+        fillValue = 0;
+        SetBar(0);
+        mouseDragdone = false;
+        SetActive(Indication, false);
+        SetActive(BarPanel(fillbar), false);
+        Pulse();
+        Play(&Sound::mixingDone);
+        auto shaken = [this] {
+            if (MStick) MStick->transform().SetParent(nullptr, true);
+            MoveAndTurnTo(cmera, CamPos1, 0.5f);
+            auto rested = [this] {
+                Pulse();
+                Play(&Sound::ItemSelected);
+                auto settle = [this] {
+                    // After the fourth ingredient no shelf is left to come.
+                    if (b > 4) return;
+                    GameObject* next = Shelf(b);
+                    if (!next) return;
+                    next->SetActive(true);
+                    Pulse();
+                    Play(&Sound::gallayTransition);
+                    const Vec3 at = Gallarypos ? Gallarypos->transform().position() : next->transform().position();
+                    Own(Tweens::Move(next->transform(), at, 1)).OnComplete([this] {
+                        if (PlayerPrefs::GetInt(PrefKeys::kHint) == 0) SetActive(indication2, true);
+                        if (++AdEnable < 2) return;
+                        AdEnable = 0;
+                        if (UiManager* ui = UiManager::Instance.Get()) ui->LoadAndShowInterstitial();
+                    });
+                };
+                auto set = [](const std::vector<Ref<GameObject>>& group, bool on) {
+                    for (const Ref<GameObject>& ref : group)
+                        if (GameObject* o = ref.Get())
+                            if (auto* button = o->GetComponent<Button>()) button->interactable = on;
+                };
+                set(buttons, false);
+                for (auto* group : {&buttons1, &buttons2, &buttons3, &buttons4}) set(*group, true);
+                GameObject* s = MStick.Get();
+                if (!s || !MStickPoS) {
+                    settle();
+                    return;
+                }
+                Own(Tweens::Rotate(s->transform(), MStickPoS->transform().eulerAngles(), 2));
+                Own(Tweens::Move(s->transform(), MStickPoS->transform().position(), 0.3f))
+                    .SetEase(Ease::Linear)
+                    .OnComplete(settle);
+            };
+            GameObject* s = MStick.Get();
+            if (!s || !MStickPoS4) {
+                rested();
+                return;
+            }
+            Own(Tweens::Move(s->transform(), MStickPoS4->transform().position(), 0.3f))
+                .SetEase(Ease::InBack)
+                .OnComplete(rested);
+        };
+        GameObject* shaker = SticksecondParent.Get();
+        if (!shaker) {
+            shaken();
+            return;
+        }
+        if (MStick) MStick->transform().SetParent(&shaker->transform(), true);
+        Own(Tweens::ShakeRotation(shaker->transform(), 0.5f, Vec3(25, 0, 0), 10, 90, true))
+            .SetLoops(3, LoopType::Restart)
+            .SetEase(Ease::Linear)
+            .OnComplete(shaken);
+    };
+    if (!stick || !MStickPoS3) {
+        stirred();
+        return;
+    }
+    Own(Tweens::Rotate(stick->transform(), MStickPoS3->transform().eulerAngles(), 0.3f));
+    Own(Tweens::Move(stick->transform(), MStickPoS3->transform().position(), 0.3f))
+        .SetEase(Ease::Linear)
+        .OnComplete(stirred);
+}
+
+// ---- Dissolving ----
+
+void Manager::desolv() {
+    if (Sand) Own(Tweens::Scale(Sand->transform(), 0.f, 10));
+}
+
+void Manager::desolve() {
+    switch (Category()) {
+        case PLASTICTOYS: break;  // its shelf-2 flask has already left
+        case RUBBERTOYS:
+            if (GameObject* item = Picked(Objects1)) Own(Tweens::Scale(item->transform(), 0.005f, 10));
+            break;
+        case SQUISHYTOY:
+            if (GameObject* leaves = Leafparts.Get()) {
+                for (int k = 0; k < leaves->transform().childCount(); ++k)
+                    Own(Tweens::Scale(*leaves->transform().GetChild(k), 0.5f, 10));
+            } else {
+                Log::Error("The leaf parts are missing; that step is skipped");
+            }
+            break;
+    }
+}
+
+void Manager::desolve1() {
+    if (GameObject* item = Picked(Objects2)) Own(Tweens::Scale(item->transform(), 0.f, 10));
+}
+
+void Manager::desolve2() {
+    if (GameObject* item = Picked(Objects3)) Own(Tweens::Scale(item->transform(), 0.f, 10));
+    // The stick's rest now ends the run: coming back to it starts the show.
+    SetActive(MStickPoS, true);
+}
+
+// ---- The hand's snaps ----
+
+GameObject* Manager::Shelf(int index) const {
+    if (index >= 0 && index < int(Gallary.size()) && Gallary[size_t(index)]) return Gallary[size_t(index)].Get();
+    Log::Error("There is no shelf " + std::to_string(index) + "; that step is skipped");
+    return nullptr;
+}
+
+void Manager::Snap(float seconds, Routine (Manager::*transition)()) {
+    GameObject* h = hand.Get();
+    if (!h || !handPOs) {
+        StartRoutine((this->*transition)());
+        OneTimeDo = true;
+        return;
+    }
+    Own(Tweens::Move(h->transform(), handPOs->transform().position(), seconds));
+    Own(Tweens::Rotate(h->transform(), handPOs->transform().eulerAngles(), seconds)).OnComplete([this, transition] {
+        if (GameObject* snapping = hand.Get())
+            if (auto* animator = snapping->GetComponent<Animator>()) {
+                animator->SetEnabled(true);
+                animator->Play("Chuttki");
+            }
+        StartRoutine((this->*transition)());
+        OneTimeDo = true;
+    });
+}
+
+void Manager::MagicSnap() { Snap(0.5f, &Manager::GallaryTransition); }
+
+void Manager::HandSparkle() {
+    if (GameObject* h = hand.Get())
+        if (GameObject* sparkle = ItemChild(*h, 2))
+            if (auto* particles = sparkle->GetComponent<ParticleSystem>()) particles->Play();
+    Pulse();
+    Play(&Sound::chutki);
+}
+
+void Manager::HandHome(float seconds) {
+    GameObject* h = hand.Get();
+    if (!h) return;
+    if (auto* animator = h->GetComponent<Animator>()) animator->SetEnabled(false);
+    if (handOrigin) Own(Tweens::Move(h->transform(), handOrigin->transform().position(), seconds));
+}
+
+namespace {
+void HideShelves(const std::vector<Ref<GameObject>>& shelves) {
+    for (const Ref<GameObject>& shelf : shelves) SetActive(shelf, false);
+}
+}  // namespace
+
+// Shelf `a` flies up; the hand turns its snap back once the shelf is gone.
+void Manager::SendShelfAway(float seconds) {
+    if (GameObject* leaving = Shelf(a)) {
+        Ref<GameObject> snapping = hand;
+        Own(Tweens::MoveY(leaving->transform(), 15, seconds)).OnComplete([snapping] {
+            if (GameObject* h = snapping.Get())
+                if (auto* animator = h->GetComponent<Animator>()) animator->Play("ChuttkiReverse");
+        });
+    }
+    Pulse();
+    Play(&Sound::gallayTransition);
+}
+
+Routine Manager::GallaryTransition() {
+    co_await Seconds(0.5);
+    HandSparkle();
+    co_await Seconds(0.1);
+    SendShelfAway(0.8f);
+    co_await Seconds(0.5);
+    HideShelves(Gallary);
+    co_await Seconds(1.1);
+    HandHome(0.5f);
+}
+
+Routine Manager::GallaryTransition1() {
+    co_await Seconds(0.8);
+    HandSparkle();
+    co_await Seconds(0.2);
+    SendShelfAway(1.f);
+    co_await Seconds(0.5);
+    HideShelves(Gallary);
+    if (GameObject* next = Shelf(b)) {
+        next->SetActive(true);
+        Pulse();
+        Play(&Sound::gallayTransition);
+        if (Gallarypos) Own(Tweens::Move(next->transform(), Gallarypos->transform().position(), 1));
+    }
+    co_await Seconds(1);
+    if (PlayerPrefs::GetInt(PrefKeys::kHint) == 0) SetActive(indication2, true);
+    co_await Seconds(1);
+    HandHome(1.f);
+}
+
+Routine Manager::GallaryTransition2() {
+    co_await Seconds(0.8);
+    HandSparkle();
+    co_await Seconds(0.2);
+    SendShelfAway(1.f);
+    co_await Seconds(0.5);
+    HideShelves(Gallary);
+    co_await Seconds(2);
+    HandHome(1.f);
+}
+
+
+// ---- The show ----
+
+void Manager::Ending() {
+    // A second contact with the rest marker would advance the category again
+    // and ask for a second load.
+    if (showStarted_) return;
+    showStarted_ = true;
+    StartRoutine(ToyApearing());
+}
+
+void Manager::LoadSavedGames() {
+    const std::optional<std::string>& wanted = GameManager::ObjName;
+    if (!wanted) return;
+    for (const ToysCategory& category : toysCategories)
+        for (const Ref<GameObject>& toy : category.Toy)
+            if (toy && (toy->name + ".png" == *wanted || toy->name == *wanted)) toys = toy;
+}
+
+Routine Manager::ToyApearing() {
+    UpdateCatogery();
+    LoadSavedGames();
+    moveCam();
+    Ref<GameObject> holder;
+    if (GameObject* toy = toys.Get()) {
+        if (Transform* parent = toy->transform().parent()) holder = parent->gameObject();
+        GameManager::ObjName = toy->name;
+    } else {
+        Log::Error("No toy named " + GameManager::ObjName.value_or("none") + " to show");
+    }
+    Pulse();
+    if (Sound* sound = Sound::instance.Get()) sound->PlayMusicEfxBGInLoop(sound->FinalApearance);
+    SetActive(smoke, true);
+    SetActive(ElectricParticle, true);
+    SetActive(BarPanel(fillbar), true);
+    Tweens::Float([this] { return fillValue; }, [this](float v) { fillValue = v; }, 1, 12, *this)
+        .SetEase(ease)
+        .OnUpdate([this] { SetBar(fillValue); });
+    co_await Seconds(3);
+    Play(&Sound::COINS);
+    co_await Seconds(8);
+    SetActive(BarPanel(fillbar), false);
+    SetActive(FireParticle, true);
+    Play(&Sound::sparkle);
+    SetActive(toys, true);
+    co_await Seconds(1);
+    MoveAndTurnTo(holder, ToyPOs, 2);
+    co_await Seconds(2);
+    MoveAndTurnTo(holder, ToyPOs1, 2);
+    if (holder) Own(Tweens::Scale(holder->transform(), 2.415739f, 2));
+    MoveAndTurnTo(cmera, CamPos, 2);
+    co_await Seconds(2);
+    // A failed write leaves the toy not made; the run still moves on.
+    if (GameObject* toy = toys.Get()) {
+        if (ScreenShoot* shooter = ScreenShoot::Instance.Get())
+            shooter->SS(toy->name, toy);
+        else
+            Log::Error("The cauldron has no snapshot camera; " + toy->name + " is not recorded");
+    }
+    if (Sound* sound = Sound::instance.Get()) sound->SceneName = std::string(Scenes::Toys.name);
+    SceneManager::LoadScene(Scenes::Loading.buildIndex);
+}
 
 // ---- Switches and links ----
 

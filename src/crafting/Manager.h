@@ -30,6 +30,7 @@
 namespace tb {
 
 class Material;
+class SkinnedMeshRenderer;
 class Texture;
 class TweenHandle;
 
@@ -132,8 +133,52 @@ public:
     void Ingrediant2Complete();
     void Ingrediant3Complete();
     void Ingrediant4Complete();
-    // Starts the toy's show.
+    // Starts the toy's show; only the first start of a run does anything.
     void Ending();
+
+    // The jug's bend: blend shapes 0 and 1 of the mesh of its child 0 follow
+    // the four weight fields through these tweens and their update calls.
+    void BlendInn();
+    void BlendOut();
+    void OnUpdate1();
+    void OnUpdate2();
+    void OnOUtUpdate1();
+    void OnOUtUpdate2();
+    // The bend is done: the stream runs and the water grows while held.
+    void OnCompletion2();
+    // The water has grown fully while held: the jug empties and leaves, once.
+    void OnCompletion4();
+    // The jug has gone: the hand snaps shelf 1 in and the shelf opens.
+    void OnCompletion5();
+
+    // The stick slides into the pot; stirring opens 2 s after it settles.
+    void StickStirring();
+    Routine ZoomCamToPot();
+    // The camera to the close view over the pot.
+    void moveCam();
+    // The bar is full: the stick comes out, shakes, goes back to its rest,
+    // and the next shelf (if any) arrives.
+    void mixingcompletetion();
+    // The ingredients melt into the brew, 5 s after each completion.
+    void desolv();
+    void desolve();
+    void desolve1();
+    void desolve2();
+
+    // ---- The hand's snaps and the show ----
+    // The hand goes to its snap place and snaps shelf `a` away.
+    void MagicSnap();
+    // Shelf `a` leaves; no shelf arrives.
+    Routine GallaryTransition();
+    // Shelf `a` leaves and shelf `b` arrives.
+    Routine GallaryTransition1();
+    // The last shelf leaves.
+    Routine GallaryTransition2();
+    // `toys` becomes the toy called ObjName (with or without ".png"); the
+    // last match wins and no match leaves it as it was.
+    void LoadSavedGames();
+    // The toy rises for 16 s, is photographed, and the play scene is asked for.
+    Routine ToyApearing();
     // The stored category moves on: 0 to 1, 1 to 2, 2 or more to 0.
     void UpdateCatogery() { AdvanceStoredCategory(); }
 
@@ -170,6 +215,20 @@ private:
     void ButtonsInteractable(bool sticks, bool ingredients);
     void ParkInBrew(GameObject& object);
     TweenHandle Own(TweenHandle tween);
+    // Shelf `index` of Gallary, or null with an error line.
+    GameObject* Shelf(int index) const;
+    // The jug's bending mesh, or null with an error line.
+    SkinnedMeshRenderer* JugMesh() const;
+    void SetBar(float fill) const;
+    void MoveAndTurnTo(const Ref<GameObject>& object, const Ref<GameObject>& marker, float seconds);
+    // The hand to its snap place (`seconds` each way), then the snap and
+    // `transition`.
+    void Snap(float seconds, Routine (Manager::*transition)());
+    void HandSparkle();
+    void HandHome(float seconds);
+    void SendShelfAway(float seconds);
+
+    bool showStarted_ = false;
 };
 
 }  // namespace tb

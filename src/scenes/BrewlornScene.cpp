@@ -10,6 +10,7 @@
 #include "assets/PotTextures.h"
 #include "assets/StickLooks.h"
 #include "audio/vibratoins.h"
+#include "crafting/Ending.h"
 #include "crafting/Manager.h"
 #include "menus/ShelfManager.h"
 #include "menus/Shelfgenerator.h"
@@ -68,7 +69,7 @@ struct View {
 constexpr View kStartView{{0.2f, 13.5f, -16.f}, {0.2f, 8.f, 3.f}};
 constexpr View kWorkingView{{0.3f, 13.f, -15.f}, {0.3f, 7.f, 3.f}};
 constexpr View kCloseView{{0.f, 12.5f, -5.5f}, {0.f, 6.8f, 0.f}};
-constexpr View kToyView{{0.f, 10.5f, -9.f}, {0.f, 9.5f, -2.f}};
+constexpr View kToyView{{0.f, 11.f, -13.f}, {0.f, 9.5f, -2.f}};
 
 const char* const kCategoryNames[] = {"Plastic", "Rubber", "Squishy"};
 
@@ -245,6 +246,7 @@ void Stick(World& w, GameObject& item, int k) {
     auto& body = item.AddComponent<Rigidbody>();
     body.SetKinematic(true);
     body.SetUseGravity(false);
+    item.AddComponent<Ending>();
 }
 
 // A pick button over slot `k` of the shelf: a soft disc that follows the
@@ -565,7 +567,15 @@ void BuildBrewlorn(World& w) {
     m.CamPosZoom = Marker(w, "CamPosZoom", kCloseView);
     m.Gallarypos = Empty(w, "Gallarypos", nullptr, kGallary);
     m.ingridiantPos = Empty(w, "ingridiantPos", nullptr, {0.6f, 8.4f, 0.f});
-    m.MStickPoS = Empty(w, "MStickPoS", nullptr, {2.6f, 4.f, -3.f}, {0, 0, 12.f});
+    GameObject& rest = Empty(w, "MStickPoS", nullptr, {2.6f, 4.f, -3.f}, {0, 0, 12.f});
+    // The stick's rest ends the run once the last ingredient has dissolved:
+    // a trigger the stick touches on its way back, off until then.
+    rest.tag = "Finish";
+    auto& finish = rest.AddComponent<BoxCollider>();
+    finish.SetSize(Vec3(0.6f));
+    finish.SetTrigger(true);
+    rest.SetActive(false);
+    m.MStickPoS = rest;
     m.MStickPoS1 = Empty(w, "MStickPoS1", nullptr, {1.8f, 9.f, -0.5f}, {0, 0, 25.f});
     m.MStickPoS2 = Empty(w, "MStickPoS2", nullptr, {0.6f, 5.6f, 0.f}, {0, 0, 20.f});
     m.MStickPoS3 = Empty(w, "MStickPoS3", nullptr, {1.2f, 8.5f, -0.4f}, {0, 0, 20.f});

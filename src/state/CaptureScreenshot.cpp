@@ -38,20 +38,24 @@ bool WriteWhole(const std::string& path, const std::vector<uint8_t>& bytes) {
 // (target, clear mode and colour, the active render texture) when done.
 class CaptureSetup {
 public:
-    CaptureSetup(Camera& camera, int width, int height)
+    CaptureSetup(Camera& camera, int width, int height, RectInt region)
         : camera_(camera),
           oldTarget_(camera.targetTexture),
           oldClear_(camera.clearFlags),
           oldColor_(camera.backgroundColor),
+          oldScissor_(camera.scissor),
           oldActive_(RenderTexture::active()),
-          texture_(RenderTexture::GetTemporary(width, height, 24, RenderTextureFormat::ARGB32)) {
+          texture_(RenderTexture::GetTemporary(width, height, 24, RenderTextureFormat::ARGB32)),
+          region_(region) {
         RenderTexture::SetActive(texture_);
         camera.targetTexture = texture_;
         camera.clearFlags = CameraClearFlags::SolidColor;
+        camera.scissor = region;
     }
     ~CaptureSetup() {
         camera_.clearFlags = oldClear_;
         camera_.backgroundColor = oldColor_;
+        camera_.scissor = oldScissor_;
         camera_.targetTexture = oldTarget_;
         RenderTexture::SetActive(oldActive_);
         RenderTexture::ReleaseTemporary(texture_);
@@ -59,11 +63,11 @@ public:
     CaptureSetup(const CaptureSetup&) = delete;
     CaptureSetup& operator=(const CaptureSetup&) = delete;
 
-    // Renders over `background` and reads the whole picture into `into`.
+    // Renders over `background` and reads the region into `into` (its size).
     void RenderInto(Texture2D& into, Color background) {
         camera_.backgroundColor = background;
         camera_.Render();
-        into.ReadPixels(RectInt{0, 0, into.width(), into.height()}, 0, 0);
+        into.ReadPixels(region_, 0, 0);
     }
 
 private:
@@ -71,9 +75,28 @@ private:
     std::shared_ptr<RenderTexture> oldTarget_;
     CameraClearFlags oldClear_;
     Color oldColor_;
+    RectInt oldScissor_;
     std::shared_ptr<RenderTexture> oldActive_;
     std::shared_ptr<RenderTexture> texture_;
+    RectInt region_;
 };
+
+// The region inside the picture; an empty or missing one is the whole picture.
+RectInt Clamped(RectInt r, int width, int height) {
+    const int x0 = std::clamp(r.x, 0, width), y0 = std::clamp(r.y, 0, height);
+    const int x1 = std::clamp(r.x + r.width, 0, width), y1 = std::clamp(r.y + r.height, 0, height);
+    if (r.width <= 0 || r.height <= 0 || x1 <= x0 || y1 <= y0) return {0, 0, width, height};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// The region's pixels into a transparent picture of the whole size.
+std::vector<Color32> Placed(std::span<const Color32> pixels, RectInt region, int width, int height) {
+    std::vector<Color32> whole(size_t(width) * size_t(height), Color32(0, 0, 0, 0));
+    for (int row = 0; row < region.height; ++row)
+        std::copy_n(pixels.begin() + ptrdiff_t(row) * region.width, region.width,
+                    whole.begin() + (ptrdiff_t(region.y + row) * width + region.x));
+    return whole;
+}
 
 }  // namespace
 
@@ -81,31 +104,52 @@ private:
 // not sent to GL (no Apply): that would cost time and change nothing.
 bool CaptureScreenshot::SimpleCaptureTransparentScreenshot(Camera& camera, int width, int height,
                                                            const std::string& path) {
-    Texture2D picture(width, height, TextureFormat::ARGB32, false);
+    return SimpleCaptureTransparentScreenshot(camera, width, height, path, RectInt{});
+}
+
+bool CaptureScreenshot::SimpleCaptureTransparentScreenshot(Camera& camera, int width, int height,
+                                                           const std::string& path, RectInt region) {
+    region = Clamped(region, width, height);
+    Texture2D picture(region.width, region.height, TextureFormat::ARGB32, false);
     {
-        CaptureSetup setup(camera, width, height);
+        CaptureSetup setup(camera, width, height, region);
         setup.RenderInto(picture, Color(0, 0, 0, 0));
     }
-    return WriteWhole(path, Png::Encode(picture.GetPixels32(), width, height, SnapshotEncoding()));
+    if (region.width == width && region.height == height)
+        return WriteWhole(path, Png::Encode(picture.GetPixels32(), width, height, SnapshotEncoding()));
+    return WriteWhole(path, Png::Encode(Placed(picture.GetPixels32(), region, width, height), width, height,
+                                        SnapshotEncoding()));
 }
 
 bool CaptureScreenshot::CaptureTransparentScreenshot(Camera& camera, int width, int height, const std::string& path) {
-    Texture2D black(width, height, TextureFormat::ARGB32, false);
-    Texture2D white(width, height, TextureFormat::ARGB32, false);
-    Texture2D result(width, height, TextureFormat::ARGB32, false);
+    return CaptureTransparentScreenshot(camera, width, height, path, RectInt{});
+}
+
+bool CaptureScreenshot::CaptureTransparentScreenshot(Camera& camera, int width, int height, const std::string& path,
+                                                     RectInt region) {
+    region = Clamped(region, width, height);
+    Texture2D black(region.width, region.height, TextureFormat::ARGB32, false);
+    Texture2D white(region.width, region.height, TextureFormat::ARGB32, false);
+    // Outside the region both passes would show their background alone,
+    // which the rule turns into transparent pixels.
+    std::vector<Color32> result(size_t(width) * size_t(height), Color32(0, 0, 0, 0));
     {
-        CaptureSetup setup(camera, width, height);
+        CaptureSetup setup(camera, width, height, region);
         setup.RenderInto(black, Color(0, 0, 0, 1));
         setup.RenderInto(white, Color(1, 1, 1, 1));
     }
     // The pixel rule, a band of rows per worker while the main thread waits.
-    const size_t rowLength = size_t(width);
-    JobSystem::Default().ParallelFor(height, 64, [&](int begin, int end) {
-        const size_t first = size_t(begin) * rowLength, count = size_t(end - begin) * rowLength;
-        ComposeTwoPass(std::span(black.GetPixels32()).subspan(first, count),
-                       std::span(white.GetPixels32()).subspan(first, count), result.MutablePixels().subspan(first, count));
+    const size_t rowLength = size_t(region.width);
+    std::span<Color32> out(result);
+    JobSystem::Default().ParallelFor(region.height, 64, [&](int begin, int end) {
+        for (int row = begin; row < end; ++row) {
+            const size_t first = size_t(row) * rowLength;
+            ComposeTwoPass(std::span(black.GetPixels32()).subspan(first, rowLength),
+                           std::span(white.GetPixels32()).subspan(first, rowLength),
+                           out.subspan(size_t(region.y + row) * size_t(width) + size_t(region.x), rowLength));
+        }
     });
-    return WriteWhole(path, Png::Encode(result.GetPixels32(), width, height, SnapshotEncoding()));
+    return WriteWhole(path, Png::Encode(result, width, height, SnapshotEncoding()));
 }
 
 void CaptureScreenshot::ComposeTwoPass(std::span<const Color32> black, std::span<const Color32> white,

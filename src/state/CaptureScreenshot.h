@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 
+#include "platform/core/Geometry.h"
 #include "platform/render/Color.h"
 
 namespace tb {
@@ -29,6 +30,15 @@ public:
 
     static bool SimpleCaptureTransparentScreenshot(Camera& camera, int width, int height, const std::string& path);
     static bool CaptureTransparentScreenshot(Camera& camera, int width, int height, const std::string& path);
+    // The same captures when only `region` (pixels, lower-left origin) can
+    // hold anything but background: only it is cleared, drawn and read back;
+    // the rest of the file is transparent, as the whole capture would give.
+    // The file is the same size and, when nothing lies outside the region,
+    // the same bytes. An empty region means the whole screen.
+    static bool SimpleCaptureTransparentScreenshot(Camera& camera, int width, int height, const std::string& path,
+                                                   RectInt region);
+    static bool CaptureTransparentScreenshot(Camera& camera, int width, int height, const std::string& path,
+                                             RectInt region);
 
     // The two-pass pixel rule over whole arrays of equal size: the capture's
     // hot loop, row by row with no per-pixel calls. Gives exactly what the

@@ -33,8 +33,10 @@ while IFS= read -r command; do
     failed=1
     continue
   fi
-  # A window waits for a person; the demo and a headless script or time limit end.
-  has --demo || { has --headless && { has --script || has --quit-after; }; } || continue
+  # A window waits for a person; a headless script or time limit ends. The
+  # demo ends too, but it is a long run of its own (e2e.demo).
+  has --demo && continue
+  { has --headless && { has --script || has --quit-after; }; } || continue
   n=$((n + 1))
   home=$work/run-$n
   mkdir -p "$home/tmp"

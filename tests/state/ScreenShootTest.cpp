@@ -128,6 +128,43 @@ TEST_F(ScreenShootTest, OnePassKeepsWhatTheRendererLeftOverTransparentClear) {
     EXPECT_EQ(picture->GetPixel32(kWidth / 2, kHeight / 2), Color32(51, 153, 255, 255));
 }
 
+// Drawing only the toy's screen rectangle must not change a byte of the
+// file: a turned, lit toy with a part off to one side, in both procedures.
+class ScreenShootRegionTest : public ScreenShootTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ScreenShootRegionTest, ToysRectangleGivesTheSameFile) {
+    shooter->UseSimple = GetParam();
+    GameObject& toy = Toy("Kite", Color(0.9f, 0.5f, 0.3f, 0.8f), "Toy/Lit", 0.4f);
+    toy.transform().SetEulerAngles({20, 35, 30});
+    GameObject& tail = world.CreateObject("Tail", &toy.transform());
+    tail.layer = toy.layer;
+    tail.transform().SetPosition({0.7f, -0.9f, 0});
+    tail.transform().SetLocalScale(Vec3(0.3f));
+    tail.AddComponent<MeshFilter>().SetSharedMesh(Shapes::Box());
+    tail.AddComponent<MeshRenderer>().SetSharedMaterial(std::make_shared<Material>("Toy/Lit"));
+    shooter->cam->cullingMask = LayerMask::GetMask({"Object"});
+    const RectInt region = ScreenShoot::ScreenRegion(*shooter->cam.Get(), toy, kWidth, kHeight);
+    EXPECT_GT(region.width, 0);
+    EXPECT_LT(region.width * region.height, kWidth * kHeight / 2);  // the rectangle is a real saving
+    ASSERT_TRUE(shooter->SS("Kite"));
+    const auto whole = DataFolder::Persistent().ReadAllBytes("Kite.png");
+    ASSERT_TRUE(shooter->SS("Kite", &toy));
+    const auto cut = DataFolder::Persistent().ReadAllBytes("Kite.png");
+    ASSERT_TRUE(whole && cut);
+    EXPECT_TRUE(*whole == *cut);
+}
+
+INSTANTIATE_TEST_SUITE_P(Procedures, ScreenShootRegionTest, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "OnePass" : "TwoPass"); });
+
+// A toy partly behind the camera cannot be bounded on the screen: the whole
+// screen is drawn.
+TEST_F(ScreenShootTest, ToyReachingBehindTheCameraTakesTheWholeScreen) {
+    GameObject& toy = Toy("Eel", Color(1, 1, 1, 1), "Toy/Unlit");
+    toy.transform().SetLocalScale({1, 1, 20});
+    EXPECT_EQ(ScreenShoot::ScreenRegion(*shooter->cam.Get(), toy, kWidth, kHeight), RectInt{});
+}
+
 TEST_F(ScreenShootTest, SecondCaptureOfTheSameToyLeavesOneFileWithTheNewerImage) {
     GameObject& toy = Toy("Frog", Color(1, 0, 0, 1), "Toy/Unlit");
     ASSERT_TRUE(shooter->SS("Frog"));

@@ -112,6 +112,7 @@ RenderView Camera::MakeView() const {
     view.position = transform().position();
     view.target = targetTexture;
     view.viewport = rect;
+    view.scissor = scissor;
     view.clearFlags = clearFlags;
     view.clearColor = backgroundColor;
     view.ambient = RenderSettings::ambientLight();

@@ -39,6 +39,9 @@ public:
     float depth = 0.0f;
     // The part of the target drawn into, 0..1 of its size.
     Rect rect{0, 0, 1, 1};
+    // When it has a size: the only pixels cleared and drawn, in pixels of the
+    // target; the picture inside is the one the whole view would give.
+    RectInt scissor{};
 
     // ---- Drawing ----
     // Draws the camera's view now, once (also while the camera is disabled).

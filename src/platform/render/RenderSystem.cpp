@@ -405,6 +405,16 @@ void RenderSystem::DrawView(const RenderView& view, std::span<const DrawItem> it
     const int vw = int(std::lround(view.viewport.width * float(targetW)));
     const int vh = int(std::lround(view.viewport.height * float(targetH)));
     if (vw <= 0 || vh <= 0) return;
+    // A scissor narrows the clear and the draws, never the projection.
+    int sx = vx, sy = vy, sw = vw, sh = vh;
+    const bool scissored = view.scissor.width > 0 && view.scissor.height > 0;
+    if (scissored) {
+        sx = std::max(vx, view.scissor.x);
+        sy = std::max(vy, view.scissor.y);
+        sw = std::min(vx + vw, view.scissor.x + view.scissor.width) - sx;
+        sh = std::min(vy + vh, view.scissor.y + view.scissor.height) - sy;
+        if (sw <= 0 || sh <= 0) return;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(vx, vy, vw, vh);
     m.ResetStateCache();
@@ -417,11 +427,15 @@ void RenderSystem::DrawView(const RenderView& view, std::span<const DrawItem> it
     }
     if (clearBits) {
         glEnable(GL_SCISSOR_TEST);
-        glScissor(vx, vy, vw, vh);
+        glScissor(sx, sy, sw, sh);
         glClearColor(view.clearColor.r, view.clearColor.g, view.clearColor.b, view.clearColor.a);
         glDepthMask(GL_TRUE);
         glClear(clearBits);
         glDisable(GL_SCISSOR_TEST);
+    }
+    if (scissored) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(sx, sy, sw, sh);
     }
 
     // Lights: directional ones first (brightest first), then the others nearest first.
@@ -554,6 +568,7 @@ void RenderSystem::DrawView(const RenderView& view, std::span<const DrawItem> it
     glDisable(GL_BLEND);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glFrontFace(GL_CW);
+    glDisable(GL_SCISSOR_TEST);
     m.ResetStateCache();
     glBindFramebuffer(GL_FRAMEBUFFER, m.screenFramebuffer);
     glViewport(0, 0, width_, height_);

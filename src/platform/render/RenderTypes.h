@@ -40,6 +40,9 @@ struct RenderView {
     std::shared_ptr<RenderTexture> target;
     // Part of the target drawn into, 0..1 of its size.
     Rect viewport{0, 0, 1, 1};
+    // When it has a size: the only pixels of the target cleared and drawn
+    // (the projection stays that of the whole viewport).
+    RectInt scissor{};
     // Skybox clears to the clear colour too (there is no sky).
     CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
     Color clearColor{0.19f, 0.30f, 0.47f, 0.0f};
