@@ -1,3 +1,4 @@
+#include "assets/ToyLooks.h"
 #include "scenes/BrewlornScene.h"
 
 #include <array>
@@ -143,13 +144,57 @@ void PourStream(World& w, GameObject& item, Vec3 mouth, Color color) {
 
 // ---- The toys ----
 
-// The toy's body under its holder. Every toy is a plain ball for now; the
-// look builders of the play scene take its place.
+using ToyLook = void (*)(World&, GameObject&);
+
+// The roster's toys and their looks, the same as in the play scene.
+ToyLook LookOf(std::string_view toy) {
+    static const std::pair<std::string_view, ToyLook> kLooks[] = {
+        {"Spinner", ToyLooks::Spinner},       {"Doggy", ToyLooks::Doggy},           {"Boat", ToyLooks::Boat},
+        {"Plane", ToyLooks::Plane},           {"Cube", ToyLooks::Cube},             {"Robot", ToyLooks::Robot},
+        {"WaterGun", ToyLooks::WaterGun},     {"PopRound", ToyLooks::PopRound},     {"PopHeart", ToyLooks::PopHeart},
+        {"LightStar", ToyLooks::LightStar},   {"LightBall", ToyLooks::LightBall},   {"Penguin", ToyLooks::Penguin},
+        {"SquishyBun", ToyLooks::SquishyBun}, {"SquishyCat", ToyLooks::SquishyCat}, {"SquishyPeach", ToyLooks::SquishyPeach},
+        {"Jelly", ToyLooks::Jelly}};
+    for (const auto& [name, look] : kLooks)
+        if (name == toy) return look;
+    return nullptr;
+}
+
+void SetLayerBelow(GameObject& o, int layer) {
+    o.layer = layer;
+    for (Transform* child : o.transform().children()) SetLayerBelow(child->gameObject(), layer);
+}
+
+// A pop toy's look leaves its bubble places empty; the show puts a bubble on each.
+void FillBubblePlaces(World& w, GameObject& o) {
+    if (o.name.rfind("Bubble", 0) == 0 && o.transform().childCount() == 0 && !o.GetComponent<MeshFilter>()) {
+        o.transform().SetLocalEulerAngles({-90, 0, 0});
+        o.AddComponent<MeshFilter>().SetSharedMesh(ToyLooks::Bubble());
+        o.AddComponent<MeshRenderer>().SetSharedMaterial(Lit(P::kWhite, 0.7f));
+        return;
+    }
+    for (Transform* child : o.transform().children()) FillBubblePlaces(w, child->gameObject());
+}
+
+// The toy under its holder: its look from the play scene's builders, about
+// 1.2 units across with its middle at the holder, all on layer "Object".
 GameObject& BuildToy(World& w, const ToyRoster::Toy& toy, Transform* holder) {
-    static const Color kColours[] = {P::kBerry, P::kSun, P::kMint};
-    GameObject& o = Shape(w, std::string(toy.name), holder, MenuMeshes::Sphere(0.6f), Lit(kColours[toy.category], 0.6f),
-                          Vec3(0));
-    o.layer = Layers::kObject;
+    GameObject& o = w.CreateObject(std::string(toy.name));
+    o.transform().SetParent(holder, false);
+    GameObject& look = w.CreateObject("Look");
+    look.transform().SetParent(&o.transform(), false);
+    look.transform().SetLocalPosition({0, -0.6f, 0});
+    look.transform().SetLocalScale(Vec3(1.2f));
+    // The looks face a camera looking along +z; the show's camera looks the other way.
+    look.transform().SetLocalEulerAngles({0, 180, 0});
+    if (ToyLook build = LookOf(toy.name)) {
+        build(w, look);
+        FillBubblePlaces(w, look);
+    } else {
+        static const Color kColours[] = {P::kBerry, P::kSun, P::kMint};
+        Shape(w, "Ball", &look.transform(), MenuMeshes::Sphere(0.5f), Lit(kColours[toy.category], 0.6f), {0, 0.5f, 0});
+    }
+    SetLayerBelow(o, Layers::kObject);
     return o;
 }
 
