@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <map>
 
 #include <glm/gtc/matrix_access.hpp>
@@ -37,11 +38,16 @@ constexpr int kMaxLights = 8;
 // Headless, nothing makes the main thread wait for the GL driver: there is no
 // swap, and most frames read nothing back. Mesa's software driver then keeps
 // queueing frames while its rasteriser threads fall behind, and holds each
-// queued frame's commands and vertex data in memory (at 1080 x 2340, 3 MB a
-// frame, up to its limit of some 2 GB). So a headless frame ends with a fence
-// and waits for the fence of the frame before last: while the next frame is
-// built, the driver holds at most the last two.
-constexpr int kHeadlessFramesInFlight = 2;
+// queued frame's commands in memory (about 3 MB a 1080 x 2340 frame of the
+// menu) up to a limit of its own, some 2 GB. So once the headless frames since
+// the last fence have drawn kHeadlessPixelsPerFence pixels, the frame ends with
+// a fence and waits for the fence before it: the driver never holds more than
+// two such groups. Groups go by area because the driver's memory per frame
+// grows with the frame's area while each fence costs a flush of its own: a
+// fence every frame made small frames (the tests' screens) up to twice as slow
+// on a busy machine.
+constexpr int64_t kHeadlessPixelsPerFence = int64_t(4) * 1080 * 2340;
+constexpr int kHeadlessFencesInFlight = 2;
 // A fence that has not signalled by then never will; the frame goes on.
 constexpr GLuint64 kFenceTimeoutNs = 10'000'000'000;
 
@@ -96,20 +102,25 @@ struct RenderSystem::Impl {
     std::vector<Drawer> drawers;
     int nextDrawerId = 1;
 
-    // Fences of the headless frames the driver may still be drawing, oldest first.
-    std::array<GLsync, kHeadlessFramesInFlight + 1> frameFences{};
-    int queuedFrames = 0;
-    void EndHeadlessFrame() {
-        if (GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0)) frameFences[size_t(queuedFrames++)] = fence;
-        while (queuedFrames > kHeadlessFramesInFlight) {
+    // Fences of the groups of headless frames the driver may still be drawing,
+    // oldest first, and the pixels of the frames ended since the last fence.
+    std::array<GLsync, kHeadlessFencesInFlight + 1> frameFences{};
+    int fencesInFlight = 0;
+    int64_t pixelsSinceFence = 0;
+    void EndHeadlessFrame(int64_t framePixels) {
+        pixelsSinceFence += framePixels;
+        if (pixelsSinceFence < kHeadlessPixelsPerFence) return;
+        pixelsSinceFence = 0;
+        if (GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0)) frameFences[size_t(fencesInFlight++)] = fence;
+        while (fencesInFlight > kHeadlessFencesInFlight) {
             glClientWaitSync(frameFences[0], GL_SYNC_FLUSH_COMMANDS_BIT, kFenceTimeoutNs);
             DropOldestFence();
         }
     }
     void DropOldestFence() {
         glDeleteSync(frameFences[0]);
-        std::move(frameFences.begin() + 1, frameFences.begin() + queuedFrames, frameFences.begin());
-        frameFences[size_t(--queuedFrames)] = nullptr;
+        std::move(frameFences.begin() + 1, frameFences.begin() + fencesInFlight, frameFences.begin());
+        frameFences[size_t(--fencesInFlight)] = nullptr;
     }
 
     // GL state as last set, to skip repeated calls (-1: unknown).
@@ -237,7 +248,7 @@ RenderSystem::~RenderSystem() {
     context_->MakeCurrent();
     RenderTexture::SetActive(nullptr);
     RenderTexture::TrimTemporaryPool(-1);
-    while (impl_->queuedFrames > 0) impl_->DropOldestFence();
+    while (impl_->fencesInFlight > 0) impl_->DropOldestFence();
     impl_->overlayShader.reset();
     const uint32_t g = impl_->generation;
     detail::DeleteFramebuffer(impl_->screenFramebuffer, g);
@@ -383,7 +394,7 @@ void RenderSystem::EndFrame() {
         glBindFramebuffer(GL_FRAMEBUFFER, impl_->screenFramebuffer);
         context_->Present();
     } else {
-        impl_->EndHeadlessFrame();
+        impl_->EndHeadlessFrame(int64_t(impl_->screenWidth) * impl_->screenHeight);
     }
     overlay_->Clear();
     RenderTexture::TrimTemporaryPool();

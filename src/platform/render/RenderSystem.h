@@ -62,8 +62,9 @@ public:
     void BeginFrame();
     // Runs the overlay drawers, then draws the overlay over the screen.
     void DrawOverlay();
-    // Shows the frame in the window and ends it. Headless, it first waits until
-    // GL has drawn the frame before last, so that GL never queues more than two.
+    // Shows the frame in the window and ends it. Headless, it keeps GL from
+    // queueing more than a few phone screens' worth of frames: now and then it
+    // waits until GL has drawn the older ones.
     void EndFrame();
     Overlay2D& overlay() { return *overlay_; }
     // Code that draws on the overlay every frame (the user interface) adds a
