@@ -69,21 +69,17 @@ TEST(JobSystemTest, PoolOfOneRunsEverythingOnTheCaller) {
 TEST(JobSystemTest, CallerAndPoolThreadsShareTheWork) {
     JobSystem jobs(4);
     const auto caller = std::this_thread::get_id();
-    bool callerWorked = false;
-    bool helperWorked = false;
-    for (int attempt = 0; attempt < 200 && !(callerWorked && helperWorked); ++attempt) {
-        std::mutex mutex;
-        std::set<std::thread::id> threads;
-        jobs.ParallelFor(64 * 64, 64, [&](int, int) {
-            // Long enough that one thread cannot take every batch before the others wake.
-            volatile int spin = 0;
-            for (int i = 0; i < 20000; ++i) spin = spin + 1;
-            std::lock_guard lock(mutex);
-            threads.insert(std::this_thread::get_id());
-        });
-        callerWorked = callerWorked || threads.count(caller) == 1;
-        helperWorked = helperWorked || threads.size() > 1;
-    }
+    std::atomic<bool> callerWorked = false, helperWorked = false;
+    jobs.ParallelFor(64 * 64, 64, [&](int, int) {
+        // Each side holds on to its first batch until the other side has one,
+        // so a pool that shares at all shows it however busy the machine is
+        // (bounded: a pool that never shares fails rather than hangs).
+        const bool onCaller = std::this_thread::get_id() == caller;
+        (onCaller ? callerWorked : helperWorked) = true;
+        const std::atomic<bool>& other = onCaller ? helperWorked : callerWorked;
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!other && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
+    });
     EXPECT_TRUE(callerWorked);
     EXPECT_TRUE(helperWorked);
 }
