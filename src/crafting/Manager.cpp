@@ -245,21 +245,26 @@ void Manager::gallary1(int index) {
     SetActive(ItemChild(*item, 0), true);
     Ref<GameObject> picked = item;
     Own(Tweens::LocalMove(item->transform(), kShelf1Pour, 1)).SetEase(Ease::InCubic).OnComplete([this, picked] {
-        GameObject* cap = picked ? ItemChild(*picked, 1) : nullptr;
-        if (!cap) {
-            steps = 2;
-            return;
-        }
-        Ref<GameObject> lid = cap;
-        Own(Tweens::MoveY(cap->transform(), 4, 1)).OnComplete([this, lid] {
-            if (lid) lid->transform().SetParent(nullptr, true);
-            steps = 2;
-            Play(&Sound::CapRemoved);
-            Pulse();
-            if (!lid) return;
-            Own(Tweens::MoveX(lid->transform(), 10, 1)).OnComplete([lid] {
-                if (lid) Destroy(*lid.Get());
-            });
+        TakeOffCap(picked ? ItemChild(*picked, 1) : nullptr, 2);
+    });
+}
+
+// A bottle's cap rises, is let go and flies off; the pour may start once it
+// is up (`steps` = `ready`). Without a cap the pour may start at once.
+void Manager::TakeOffCap(GameObject* cap, int ready) {
+    if (!cap) {
+        steps = ready;
+        return;
+    }
+    Ref<GameObject> lid = cap;
+    Own(Tweens::MoveY(cap->transform(), 4, 1)).OnComplete([this, lid, ready] {
+        if (lid) lid->transform().SetParent(nullptr, true);
+        steps = ready;
+        Play(&Sound::CapRemoved);
+        Pulse();
+        if (!lid) return;
+        Own(Tweens::MoveX(lid->transform(), 10, 1)).OnComplete([lid] {
+            if (lid) Destroy(*lid.Get());
         });
     });
 }
@@ -280,22 +285,7 @@ void Manager::gallary2(int index) {
         return;
     }
     Own(Tweens::LocalMove(item->transform(), kShelf2Pour, 1)).SetEase(Ease::OutCubic).OnComplete([this, picked] {
-        GameObject* cap = picked ? ItemChild(*picked, 3) : nullptr;
-        if (!cap) {
-            steps = 4;
-            return;
-        }
-        Ref<GameObject> lid = cap;
-        Own(Tweens::MoveY(cap->transform(), 4, 1)).OnComplete([this, lid] {
-            if (lid) lid->transform().SetParent(nullptr, true);
-            steps = 4;
-            Play(&Sound::CapRemoved);
-            Pulse();
-            if (!lid) return;
-            Own(Tweens::MoveX(lid->transform(), 10, 1)).OnComplete([lid] {
-                if (lid) Destroy(*lid.Get());
-            });
-        });
+        TakeOffCap(picked ? ItemChild(*picked, 3) : nullptr, 4);
     });
 }
 

@@ -213,6 +213,7 @@ private:
     // Child `index` of the item, or null with an error line.
     GameObject* ItemChild(GameObject& item, int index) const;
     void ButtonsInteractable(bool sticks, bool ingredients);
+    void TakeOffCap(GameObject* cap, int ready);
     void ParkInBrew(GameObject& object);
     TweenHandle Own(TweenHandle tween);
     // Shelf `index` of Gallary, or null with an error line.
