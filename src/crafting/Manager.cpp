@@ -503,10 +503,12 @@ void Manager::Drop(GameObject& item, const Ref<GameObject>& first, const Ref<Gam
     Own(Tweens::Rotate(item.transform(), angles, 1)).OnComplete(secondLeg);
 }
 
-void Manager::Shelf2Poured() {
-    if (steps != 4) return;
-    steps = 5;
-    GameObject* item = Picked(Objects1);
+// A pour that has run its course, once (while `steps` is still `pouring`):
+// the item stands up and leaves to the right, then the phase completes.
+void Manager::FinishPour(const std::vector<Ref<GameObject>>& shelf, int pouring, void (Manager::*complete)()) {
+    if (steps != pouring) return;
+    steps = pouring + 1;
+    GameObject* item = Picked(shelf);
     if (!item) return;
     item->transform().SetParent(nullptr, true);
     SetActive(ItemChild(*item, 1), false);
@@ -514,13 +516,17 @@ void Manager::Shelf2Poured() {
     Play(&Sound::wheatherDrop);
     SetActive(sandParticles, true);
     Ref<GameObject> picked = item;
-    Own(Tweens::Rotate(item->transform(), kUpright, 0.5f)).OnComplete([this, picked] {
+    Own(Tweens::Rotate(item->transform(), kUpright, 0.5f)).OnComplete([this, picked, complete] {
         if (!picked) return;
-        Own(Tweens::MoveX(picked->transform(), 10, 1)).OnComplete([this, picked] {
+        Own(Tweens::MoveX(picked->transform(), 10, 1)).OnComplete([this, picked, complete] {
             SetActive(picked, false);
-            Ingrediant2Complete();
+            (this->*complete)();
         });
     });
+}
+
+void Manager::Shelf2Poured() {
+    FinishPour(Objects1, 4, &Manager::Ingrediant2Complete);
 }
 
 void Manager::Shelf3Press() {
@@ -547,23 +553,7 @@ void Manager::Shelf3Press() {
 }
 
 void Manager::Shelf3Poured() {
-    if (steps != 7) return;
-    steps = 8;
-    GameObject* item = Picked(Objects2);
-    if (!item) return;
-    item->transform().SetParent(nullptr, true);
-    SetActive(ItemChild(*item, 1), false);
-    Pulse();
-    Play(&Sound::wheatherDrop);
-    SetActive(sandParticles, true);
-    Ref<GameObject> picked = item;
-    Own(Tweens::Rotate(item->transform(), kUpright, 0.5f)).OnComplete([this, picked] {
-        if (!picked) return;
-        Own(Tweens::MoveX(picked->transform(), 10, 1)).OnComplete([this, picked] {
-            SetActive(picked, false);
-            Ingrediant3Complete();
-        });
-    });
+    FinishPour(Objects2, 7, &Manager::Ingrediant3Complete);
 }
 
 void Manager::StarDropped() {

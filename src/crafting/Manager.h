@@ -214,6 +214,7 @@ private:
     GameObject* ItemChild(GameObject& item, int index) const;
     void ButtonsInteractable(bool sticks, bool ingredients);
     void TakeOffCap(GameObject* cap, int ready);
+    void FinishPour(const std::vector<Ref<GameObject>>& shelf, int pouring, void (Manager::*complete)());
     void ParkInBrew(GameObject& object);
     TweenHandle Own(TweenHandle tween);
     // Shelf `index` of Gallary, or null with an error line.
