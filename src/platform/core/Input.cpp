@@ -14,7 +14,7 @@ struct Event {
 
 struct State {
     std::deque<Event> queue;
-    std::vector<Touch> touches;  // in the order the fingers went down
+    std::vector<PointerTouch> touches;  // in the order the fingers went down
     bool primaryDown = false, primaryUp = false, primaryHeld = false;
     int primaryFinger = -1;
     Vec2 pointer{0.f};
@@ -25,8 +25,8 @@ State& S() {
     return s;
 }
 
-Touch* FindTouch(int finger) {
-    for (Touch& t : S().touches)
+PointerTouch* FindTouch(int finger) {
+    for (PointerTouch& t : S().touches)
         if (t.fingerId == finger) return &t;
     return nullptr;
 }
@@ -42,8 +42,8 @@ void Input::Reset() { S() = State{}; }
 void InputSystem::OnInput(World&) {
     State& s = S();
     // Fingers that ended last frame are gone; the rest stand still until moved.
-    std::erase_if(s.touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
-    for (Touch& t : s.touches) {
+    std::erase_if(s.touches, [](const PointerTouch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+    for (PointerTouch& t : s.touches) {
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = Vec2(0.f);
     }
@@ -55,7 +55,7 @@ void InputSystem::OnInput(World&) {
     std::vector<int> beganNow;
     while (!s.queue.empty()) {
         Event e = s.queue.front();
-        Touch* t = FindTouch(e.finger);
+        PointerTouch* t = FindTouch(e.finger);
         bool began = std::find(beganNow.begin(), beganNow.end(), e.finger) != beganNow.end();
         bool endedNow = t && (t->phase == TouchPhase::Ended || t->phase == TouchPhase::Canceled);
         if ((began && e.action != PointerAction::Move) || (endedNow && e.action == PointerAction::Down)) break;
@@ -83,7 +83,7 @@ void InputSystem::OnInput(World&) {
     }
 
     // The primary pointer follows the first finger down.
-    Touch* primary = s.primaryFinger >= 0 ? FindTouch(s.primaryFinger) : nullptr;
+    PointerTouch* primary = s.primaryFinger >= 0 ? FindTouch(s.primaryFinger) : nullptr;
     if (!primary && !s.touches.empty()) {
         primary = &s.touches.front();
         s.primaryFinger = primary->fingerId;
@@ -105,8 +105,8 @@ bool Input::GetMouseButtonUp(int button) { return button == 0 && S().primaryUp; 
 bool Input::GetMouseButton(int button) { return button == 0 && (S().primaryHeld || S().primaryDown); }
 Vec2 Input::mousePosition() { return S().pointer; }
 int Input::touchCount() { return int(S().touches.size()); }
-Touch Input::GetTouch(int index) {
-    if (index < 0 || index >= touchCount()) return Touch{};
+PointerTouch Input::GetTouch(int index) {
+    if (index < 0 || index >= touchCount()) return PointerTouch{};
     return S().touches[size_t(index)];
 }
 

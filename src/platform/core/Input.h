@@ -12,7 +12,9 @@ namespace tb {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
-struct Touch {
+// A finger (or the mouse) as the input system reports it this frame. Named apart
+// from the squeeze model's Touch, which is a press on a soft toy.
+struct PointerTouch {
     int fingerId = 0;
     Vec2 position{0.f};
     Vec2 deltaPosition{0.f};
@@ -30,7 +32,7 @@ bool GetMouseButton(int button);      // held
 Vec2 mousePosition();
 int touchCount();
 // Touch by index in [0, touchCount()); an empty touch for a bad index.
-Touch GetTouch(int index);
+PointerTouch GetTouch(int index);
 
 // ---- Feeding events (window, script runner, tests) ----
 // Queues an event for the next frame. Finger ids are small non-negative

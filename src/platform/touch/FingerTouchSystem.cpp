@@ -49,7 +49,7 @@ void FingerTouchSystem::OnPointerEvents(World& world) {
         }
         bool found = false;
         for (int i = 0; i < Input::touchCount(); ++i) {
-            Touch t = Input::GetTouch(i);
+            PointerTouch t = Input::GetTouch(i);
             if (t.fingerId != g->finger_) continue;
             found = true;
             g->previous_ = g->position_;
@@ -62,7 +62,7 @@ void FingerTouchSystem::OnPointerEvents(World& world) {
 
     // New fingers: the grab pressed, else the first free one that takes any finger.
     for (int i = 0; i < Input::touchCount(); ++i) {
-        Touch t = Input::GetTouch(i);
+        PointerTouch t = Input::GetTouch(i);
         if (t.phase != TouchPhase::Began) continue;
         if (taken_ && taken_(t.position)) continue;
         bool busy = std::any_of(grabs_.begin(), grabs_.end(), [&](const Ref<FingerGrab>& g) {
