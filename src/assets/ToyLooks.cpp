@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "assets/JellyMesh.h"
 #include "assets/MenuMeshes.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
@@ -280,14 +281,15 @@ void SquishyPeach(World& w, GameObject& root) {
     Face(w, root, {0, 0.4f, -0.38f}, 0.4f);
 }
 
+// The dome and its face are one mesh on the toy's own object, so that a
+// wobble bends the face with the body.
 void Jelly(World& w, GameObject& root) {
     auto jelly = std::make_shared<Material>("Toy/Transparent");
     jelly->SetColor({0.45f, 0.9f, 0.55f, 0.75f});
     jelly->SetFloat("_Glossiness", 0.95f);
-    const Vec2 dome[] = {{0, 0}, {0.48f, 0}, {0.44f, 0.3f}, {0.32f, 0.58f}, {0.16f, 0.72f}, {0, 0.76f}};
-    Part(w, root, "Dome", M::Lathe(dome, 32), jelly, {0, 0, 0});
+    root.AddComponent<MeshFilter>().SetSharedMesh(JellyMesh::Get());
+    root.AddComponent<MeshRenderer>().SetSharedMaterials({jelly, Lit(kInk, 0.8f), Lit({0.9f, 0.35f, 0.45f, 1})});
     Part(w, root, "Plate", Disc(), Lit(kWhite, 0.8f), {0, -0.04f, 0}, {1.2f, 0.04f, 1.2f});
-    Face(w, root, {0, 0.34f, -0.44f}, 0.4f);
 }
 
 // ---- Props ----

@@ -54,6 +54,7 @@
 #include "scenes/MainMenuRooms.h"
 #include "scenes/SceneKit.h"
 #include "scenes/ToyRoster.h"
+#include "softbody/toys/jellymaker.h"
 #include "state/PrefKeys.h"
 
 namespace tb {
@@ -436,14 +437,32 @@ void LightingStage(Build& s) {
 
 // ---- Squishy toys ----
 
+// The jelly follows a finger held on it across the plane facing the camera
+// and wobbles; any release brings it back to its stand.
+GameObject& JellyToy(Build& s, GameObject& stage) {
+    GameObject& toy = Toy(s, stage, "Jelly");
+    L::Jelly(s.w, toy);
+    L::Stand(s.w, toy.transform().parent()->gameObject(), 0.5f, P::kMint);
+    auto& ball = toy.AddComponent<SphereCollider>();
+    ball.SetCenter({0, 0.4f, 0});
+    ball.SetRadius(0.45f);
+    auto& jelly = toy.AddComponent<jellymaker>();
+    Ref<playmode> play = s.play;
+    jelly.giveCoins = [play] {
+        if (playmode* p = play.Get()) p->GiveCoinsOnClick();
+    };
+    toy.AddComponent<FingerGrab>();
+    toy.AddComponent<FingerDrag>().limits = FingerDrag::Box{{-0.9f, 0.4f, kToyZ - 1.f}, {0.9f, 2.4f, kToyZ + 1.f}};
+    return toy;
+}
+
 void SquishyStage(Build& s) {
     GameObject& stage = Stage(s, "SquishyStage");
     auto& manager = stage.AddComponent<squishyToysManager>();
     const struct {
         const char* name;
         void (*look)(World&, GameObject&);
-    } toys[] = {{"SquishyBun", L::SquishyBun}, {"SquishyCat", L::SquishyCat}, {"SquishyPeach", L::SquishyPeach},
-                {"Jelly", L::Jelly}};
+    } toys[] = {{"SquishyBun", L::SquishyBun}, {"SquishyCat", L::SquishyCat}, {"SquishyPeach", L::SquishyPeach}};
     for (const auto& t : toys) {
         GameObject& toy = Toy(s, stage, t.name);
         t.look(s.w, toy);
@@ -453,6 +472,7 @@ void SquishyStage(Build& s) {
         ball.SetRadius(0.45f);
         manager.toys.emplace_back(toy);
     }
+    manager.toys.emplace_back(JellyToy(s, stage));
     for (int i = 0; i < int(ToyRoster::kSticks.size()); ++i) {
         GameObject& stick = StickLook(s.w, stage, "SquishyStick" + std::to_string(i), i,
                                       {0.5f, 1.5f, StickMaker::kBeforeToyZ});
