@@ -126,7 +126,7 @@ bool ParseWatchCommand(const std::vector<std::string>& w, ScriptCommand& c, std:
     return false;
 }
 
-// dump-mesh. False when `w` is not it.
+// dump-mesh and expect-object. False when `w` is neither of them.
 bool ParseObjectCommand(const std::vector<std::string>& w, ScriptCommand& c, std::string& why) {
     using K = ScriptCommand::Kind;
     const std::string& op = w[0];
@@ -138,6 +138,16 @@ bool ParseObjectCommand(const std::vector<std::string>& w, ScriptCommand& c, std
         } else {
             c.name = w[1];
             c.target = w[2];
+        }
+        return true;
+    }
+    if (op == "expect-object") {
+        c.kind = K::ExpectObject;
+        if (n != 3 || (w[2] != "present" && w[2] != "absent")) {
+            why = "expect-object needs NAME present|absent";
+        } else {
+            c.name = w[1];
+            c.value = w[2] == "present";
         }
         return true;
     }
@@ -377,6 +387,7 @@ bool ScriptRunner::Step(World& world, const ScriptCommand& c) {
         case K::WaitObject:
             return StepWaitObject(world, c, now);
         case K::DumpMesh:
+        case K::ExpectObject:
             return StepObjectCommand(world, c);
         case K::Focus:
             world.SendApplicationFocus(c.value != 0);
@@ -522,6 +533,20 @@ bool ScriptRunner::StepWaitObject(World& world, const ScriptCommand& c, double n
 
 bool ScriptRunner::StepObjectCommand(World& world, const ScriptCommand& c) {
     GameObject* o = FindAny(world, c.name);
+    if (c.kind == ScriptCommand::Kind::ExpectObject) {
+        const bool present = o && o->activeInHierarchy();
+        if (present != (c.value != 0)) {
+            Fail(c, "expect-object " + c.name + (c.value ? " present: " : " absent: ") +
+                        (!o               ? "there is no such object"
+                         : present        ? "it is active"
+                         : o->activeSelf() ? "it is under an inactive parent"
+                                           : "it is inactive") +
+                        " in scene '" + world.activeScene().name + "'");
+            return false;
+        }
+        Next();
+        return true;
+    }
     MeshFilter* filter = o ? o->GetComponent<MeshFilter>() : nullptr;
     const Mesh* mesh = filter ? filter->meshToDraw().get() : nullptr;
     if (!mesh) {

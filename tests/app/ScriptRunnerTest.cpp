@@ -38,7 +38,8 @@ TEST(ScriptParse, ReportsTheLineOfABadCommand) {
                              "wait inf\n", "wait -inf\n", "wait nan\n", "wait -1\n", "hold Pot infinity\n",
                              "wait-scene MainMenu inf\n", "touch 0 down inf 10\n", "wait-object\n",
                              "wait-object Ad -1\n", "expect-no-file\n", "focus\n", "focus away\n",
-                             "dump-mesh Toy\n", "dump-mesh Toy a b\n",}) {
+                             "dump-mesh Toy\n", "dump-mesh Toy a b\n", "expect-object Toy\n",
+                             "expect-object Toy gone\n"}) {
         Script s = ParseScript(std::string("wait 1\n") + text);
         EXPECT_EQ(s.error.rfind("line 2:", 0), 0u) << text << " gave " << s.error;
         EXPECT_TRUE(s.commands.empty());
@@ -219,6 +220,26 @@ TEST_F(ScriptRunnerTest, DumpMeshWritesThePoseAndTheDrawnVerticesExactly) {
         EXPECT_EQ(exitCode, 1) << script;
     }
     std::filesystem::remove_all(dir);
+}
+
+TEST_F(ScriptRunnerTest, ExpectObjectCountsOnlyObjectsActiveInTheHierarchyAsPresent) {
+    world.CreateObject("Shown");
+    GameObject& stand = world.CreateObject("Stand");
+    world.CreateObject("Toy", &stand.transform());
+    stand.SetActive(false);
+    world.CreateObject("Off").SetActive(false);
+    struct Case {
+        const char* line;
+        int code;
+    };
+    for (Case c : {Case{"expect-object Shown present", 0}, Case{"expect-object Shown absent", 1},
+                   Case{"expect-object Nowhere absent", 0}, Case{"expect-object Nowhere present", 1},
+                   Case{"expect-object Off absent", 0}, Case{"expect-object Off present", 1},
+                   Case{"expect-object Stand/Toy absent", 0}, Case{"expect-object Toy present", 1}}) {
+        exitCode.reset();
+        Run(std::string(c.line) + "\nquit\n");
+        EXPECT_EQ(exitCode, c.code) << c.line;
+    }
 }
 
 TEST_F(ScriptRunnerTest, TapOnMissingObjectFails) {
