@@ -59,12 +59,16 @@ bool WindowEvents::Pump(void* nativeWindow, int frameWidth, int frameHeight) {
                 Input::Inject(0, PointerAction::Up, fromWindow(e.button.x, e.button.y));
                 break;
             case SDL_FINGERDOWN:
-                if (int id = ClaimFinger(e.tfinger.fingerId); id >= 0)
-                    Input::Inject(id, PointerAction::Down, fromTouch(e.tfinger.x, e.tfinger.y));
+                if (int id = ClaimFinger(e.tfinger.fingerId); id >= 0) {
+                    fingerAt_[id] = fromTouch(e.tfinger.x, e.tfinger.y);
+                    Input::Inject(id, PointerAction::Down, fingerAt_[id]);
+                }
                 break;
             case SDL_FINGERMOTION:
-                if (int id = FingerId(e.tfinger.fingerId); id >= 0)
-                    Input::Inject(id, PointerAction::Move, fromTouch(e.tfinger.x, e.tfinger.y));
+                if (int id = FingerId(e.tfinger.fingerId); id >= 0) {
+                    fingerAt_[id] = fromTouch(e.tfinger.x, e.tfinger.y);
+                    Input::Inject(id, PointerAction::Move, fingerAt_[id]);
+                }
                 break;
             case SDL_FINGERUP:
                 if (int id = FingerId(e.tfinger.fingerId); id >= 0) {
@@ -76,6 +80,11 @@ bool WindowEvents::Pump(void* nativeWindow, int frameWidth, int frameHeight) {
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                     if (mouseDown_) Input::Inject(0, PointerAction::Cancel, Input::mousePosition());
                     mouseDown_ = false;
+                    for (int id = 0; id < kMaxFingers; ++id)
+                        if (fingerUsed_[id]) {
+                            Input::Inject(id, PointerAction::Cancel, fingerAt_[id]);
+                            fingerUsed_[id] = false;
+                        }
                 }
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
                     if (World* world = World::Current())

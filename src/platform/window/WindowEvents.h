@@ -4,7 +4,11 @@
 // bottom-left. A finger gets the lowest id no other finger holds, from 0, so
 // four fingers on a touchscreen are ids 0 to 3: the four touch slots of a
 // squishy toy. The mouse is id 0 too, taken only while no finger is down; a
-// finger that comes while the mouse is held starts at 1.
+// finger that comes while the mouse is held starts at 1. Losing the focus
+// cancels the mouse and every held finger: their releases go to another
+// window, and a press held for good would leave a toy dented for good.
+#include "platform/core/Math.h"
+
 namespace tb {
 
 class WindowEvents {
@@ -23,6 +27,7 @@ private:
 
     long long fingers_[kMaxFingers] = {};  // SDL finger id of each small id
     bool fingerUsed_[kMaxFingers] = {};
+    Vec2 fingerAt_[kMaxFingers] = {};  // where each held finger was last seen
     bool mouseDown_ = false;
 };
 

@@ -100,5 +100,22 @@ TEST_F(WindowEventsTest, TheMouseIsZeroOnlyWhileNoFingerIsDown) {
     EXPECT_EQ(Frame(), (Seen{{0, kBegan}}));
 }
 
+TEST_F(WindowEventsTest, LosingTheFocusCancelsHeldFingersAndFreesTheirIds) {
+    Finger(SDL_FINGERDOWN, 5, 0.1f, 0.1f);
+    Finger(SDL_FINGERDOWN, 6);
+    Frame();
+    Finger(SDL_FINGERMOTION, 5, 0.2f, 0.1f);
+    SDL_Event lost{};
+    lost.type = SDL_WINDOWEVENT;
+    lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&lost);
+    EXPECT_EQ(Frame(), (Seen{{0, TouchPhase::Canceled}, {1, TouchPhase::Canceled}}));
+    EXPECT_EQ(Input::GetTouch(0).position, Vec2(20, 180));
+    // Their late releases lift nothing; the next fingers start at 0 again.
+    Finger(SDL_FINGERUP, 5);
+    Finger(SDL_FINGERDOWN, 7);
+    EXPECT_EQ(Frame(), (Seen{{0, kBegan}}));
+}
+
 }  // namespace
 }  // namespace tb
