@@ -446,13 +446,15 @@ GameObject& JellyToy(Build& s, GameObject& stage) {
     auto& ball = toy.AddComponent<SphereCollider>();
     ball.SetCenter({0, 0.4f, 0});
     ball.SetRadius(0.45f);
+    toy.AddComponent<FingerGrab>();
+    toy.AddComponent<FingerDrag>().limits = FingerDrag::Box{{-0.9f, 0.4f, kToyZ - 1.f}, {0.9f, 2.4f, kToyZ + 1.f}};
+    // After the drag, so that a release puts the jelly home after the
+    // finger's last move of the frame, never before it.
     auto& jelly = toy.AddComponent<jellymaker>();
     Ref<playmode> play = s.play;
     jelly.giveCoins = [play] {
         if (playmode* p = play.Get()) p->GiveCoinsOnClick();
     };
-    toy.AddComponent<FingerGrab>();
-    toy.AddComponent<FingerDrag>().limits = FingerDrag::Box{{-0.9f, 0.4f, kToyZ - 1.f}, {0.9f, 2.4f, kToyZ + 1.f}};
     return toy;
 }
 
