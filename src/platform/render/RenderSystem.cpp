@@ -42,11 +42,14 @@ constexpr int kMaxLights = 8;
 // menu) up to a limit of its own, some 2 GB. So once the headless frames since
 // the last fence have drawn kHeadlessPixelsPerFence pixels, the frame ends with
 // a fence and waits for the fence before it: the driver never holds more than
-// two such groups. Groups go by area because the driver's memory per frame
-// grows with the frame's area while each fence costs a flush of its own: a
-// fence every frame made small frames (the tests' screens) up to twice as slow
-// on a busy machine.
+// two such groups. A group ends after kHeadlessPixelsPerFence pixels or
+// kHeadlessFramesPerFence frames, whichever comes first: each fence costs a
+// flush of its own (a fence every frame made small frames, the tests' screens,
+// up to twice as slow on a busy machine), but a queued frame's commands do not
+// shrink with its area, and groups by area alone let some 290 frames of a
+// 180 x 390 screen queue up, near a gigabyte.
 constexpr int64_t kHeadlessPixelsPerFence = int64_t(4) * 1080 * 2340;
+constexpr int kHeadlessFramesPerFence = 8;
 constexpr int kHeadlessFencesInFlight = 2;
 // A fence that has not signalled by then never will; the frame goes on.
 constexpr GLuint64 kFenceTimeoutNs = 10'000'000'000;
@@ -103,14 +106,16 @@ struct RenderSystem::Impl {
     int nextDrawerId = 1;
 
     // Fences of the groups of headless frames the driver may still be drawing,
-    // oldest first, and the pixels of the frames ended since the last fence.
+    // oldest first, and the pixels and frames ended since the last fence.
     std::array<GLsync, kHeadlessFencesInFlight + 1> frameFences{};
     int fencesInFlight = 0;
     int64_t pixelsSinceFence = 0;
+    int framesSinceFence = 0;
     void EndHeadlessFrame(int64_t framePixels) {
         pixelsSinceFence += framePixels;
-        if (pixelsSinceFence < kHeadlessPixelsPerFence) return;
+        if (pixelsSinceFence < kHeadlessPixelsPerFence && ++framesSinceFence < kHeadlessFramesPerFence) return;
         pixelsSinceFence = 0;
+        framesSinceFence = 0;
         if (GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0)) frameFences[size_t(fencesInFlight++)] = fence;
         while (fencesInFlight > kHeadlessFencesInFlight) {
             glClientWaitSync(frameFences[0], GL_SYNC_FLUSH_COMMANDS_BIT, kFenceTimeoutNs);
