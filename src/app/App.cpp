@@ -234,6 +234,7 @@ int App::Run() {
     ro.width = o.width ? o.width : (o.headless ? Screen::kDefaultWidth : kWindowWidth);
     ro.height = o.height ? o.height : (o.headless ? Screen::kDefaultHeight : kWindowHeight);
     if (o.headless) Screen::SetSize(ro.width, ro.height);  // a window sets it from its own size
+    if (o.gles) ro.api = GlApi::OpenGLES30;
     p.renderer = RenderSystem::Create(ro);
     if (!p.renderer) return kExitCodeNoGraphics;
 
