@@ -20,8 +20,8 @@ class RenderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         renderer = SharedRenderer();
-        if (!renderer) GTEST_SKIP() << "no headless " << (SharedRendererApi() == GlApi::OpenGLES30 ? "OpenGL ES 3.0" : "GL")
-                                    << " context on this machine";
+        const bool gles = SharedRendererApi() == GlApi::OpenGLES30;
+        if (!renderer) GTEST_SKIP() << "no headless " << (gles ? "OpenGL ES 3.0" : "GL") << " context on this machine";
         renderer->SetFrameSize(256, 256);
         renderer->BeginFrame();
     }
