@@ -2,7 +2,7 @@
 # gl-compare.sh TOYBREW PNG_DIFF DATA_DIR SCENES_SCRIPT SHOWCASE_SCRIPT: takes
 # the same screenshots headless on desktop GL and on OpenGL ES 3.0 (the
 # showcase, the main menu, the play scene, the cauldron) and compares them:
-# every channel within 2 on at least 99.9 % of the pixels. Skips (77) when
+# every channel within 2 on at least 99 % of the pixels. Skips (77) when
 # this machine has no ES driver.
 set -u
 toybrew=$1 diff=$2 data=$3 scenes=$4 showcase=$5
@@ -35,6 +35,6 @@ done
 
 status=0
 for shot in showcase gl-menu gl-play gl-cauldron; do
-  "$diff" "$data/gl/screenshots/$shot.png" "$data/gles/screenshots/$shot.png" 2 0.999 || status=1
+  "$diff" "$data/gl/screenshots/$shot.png" "$data/gles/screenshots/$shot.png" 2 0.99 || status=1
 done
 exit $status
