@@ -60,6 +60,9 @@ done
 # The window run really drew in a window, and on the real clock.
 grep -q "^Renderer: .*, headless" "$data/window/run.log" && { echo "the window run was headless" >&2; exit 1; }
 grep -q "^Renderer: " "$data/window/run.log" || { echo "the window run logged no renderer" >&2; exit 1; }
+case " ${args[*]} " in
+  *" --gles "*) grep -q "^Renderer: .*OpenGL ES" "$data/window/run.log" || { echo "the window is not on ES" >&2; exit 1; } ;;
+esac
 
 status=0
 shots=0
