@@ -36,9 +36,16 @@ run() {
   [ "$mode" = headless ] && flag=(--headless)
   DISPLAY=":$display" SDL_VIDEODRIVER=x11 "$toybrew" "${flag[@]}" "${args[@]}" --seed 3 --data-dir "$dir" \
     --log "$dir/run.log" --script "$script" > "$dir/out.txt" 2>&1 &
-  local pid=$! peak=0 line
+  local pid=$! peak=0 status kb
   while kill -0 $pid 2> /dev/null; do
-    line=$(grep VmHWM "/proc/$pid/status" 2> /dev/null) && peak=$(echo "$line" | tr -dc 0-9)
+    # Read whole, in one go; the kernel updates VmHWM only now and then, so
+    # a VmRSS sample can be above it.
+    status=$(cat "/proc/$pid/status" 2> /dev/null)
+    for field in VmHWM VmRSS; do
+      [[ $status == *$field:* ]] || continue
+      kb=${status#*$field:} kb=${kb%%kB*} kb=${kb//[^0-9]/}
+      [ -n "$kb" ] && [ "$kb" -gt "$peak" ] && peak=$kb
+    done
     sleep 0.2
   done
   wait $pid
