@@ -8,6 +8,8 @@ packages=(
   build-essential cmake pkg-config
   libsdl2-dev                      # window, input, GL context
   libegl-dev libgl1-mesa-dri libgles-dev  # headless GL through EGL + Mesa
+  libegl1 libegl-mesa0 libgles2    # Mesa's EGL and OpenGL ES 3.0 at run time (--gles)
+  xvfb xauth                       # a real X server without a screen, for the window tests
   libepoxy-dev                     # GL function loading under both GLX and EGL
   libglm-dev                       # vectors, quaternions, matrices
   libbullet-dev                    # colliders, triggers, rigid bodies, ray casts

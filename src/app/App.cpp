@@ -23,6 +23,7 @@
 #include "platform/services/SqlitePreferenceStore.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/window/Display.h"
+#include "platform/window/SyntheticEvents.h"
 #include "platform/window/WindowEvents.h"
 #include "scenes/FlowScenes.h"
 #include "scenes/GameScenes.h"
@@ -234,6 +235,7 @@ int App::Run() {
     ro.width = o.width ? o.width : (o.headless ? Screen::kDefaultWidth : kWindowWidth);
     ro.height = o.height ? o.height : (o.headless ? Screen::kDefaultHeight : kWindowHeight);
     if (o.headless) Screen::SetSize(ro.width, ro.height);  // a window sets it from its own size
+    if (o.gles) ro.api = GlApi::OpenGLES30;
     p.renderer = RenderSystem::Create(ro);
     if (!p.renderer) return kExitCodeNoGraphics;
 
@@ -274,6 +276,17 @@ int App::Run() {
         // carries on from where it stopped.
         if (o.headless) hooks.ended = [quit] { quit(0); };
         hooks.locate = Locate;
+        if (!o.headless) {
+            // A script playing in a window goes through SDL's event queue and
+            // the window's own event path, as a player's fingers would; read
+            // at once, so a tap is seen in the frame it was made.
+            hooks.inject = [&p, quit](int fingerId, PointerAction action, Vec2 point) {
+                RenderSystem& r = *p.renderer;
+                void* window = r.context().NativeWindow();
+                PushPointerEvent(window, r.width(), r.height(), fingerId, action, point);
+                if (!p.window.Pump(window, r.width(), r.height())) quit(0);
+            };
+        }
         hooks.screenshot = [](const std::string& path) {
             bool ok = WriteScreenshot(path);
             if (ok) std::printf("Screenshot: %s\n", path.c_str());

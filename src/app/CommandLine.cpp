@@ -42,7 +42,8 @@ std::string Usage() {
            "  --scene NAME             start in this scene (\"Showcase\": the engine at work)\n"
            "  --consent                ask the player's age before the ads start\n"
            "  --demo                   play by itself, write screenshots, and quit\n"
-           "  --help                   this text\n";
+           "  --help                   this text\n"
+           "  --gles                   draw with OpenGL ES 3.0 (a phone's GL) instead of desktop GL\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -69,6 +70,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.demo = true;
         } else if (a == "--consent") {
             o.consent = true;
+        } else if (a == "--gles") {
+            o.gles = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--width" || a == "--height") {

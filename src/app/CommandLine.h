@@ -3,6 +3,7 @@
 //   toybrew [--headless] [--width W --height H] [--data-dir DIR] [--seed N]
 //           [--fixed-dt S] [--script FILE] [--quit-after SECONDS] [--log FILE]
 //           [--ads MODE] [--screenshot-at SECONDS FILE] [--scene NAME] [--consent] [--demo] [--help]
+//           [--gles]
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@ struct Options {
     bool demo = false;
     bool consent = false;  // the splash asks the player's age before the ads
     bool help = false;
+    bool gles = false;  // draw with OpenGL ES 3.0, as a phone does, instead of desktop GL
 };
 
 struct ParseResult {

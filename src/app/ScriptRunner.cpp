@@ -290,6 +290,13 @@ void ScriptRunner::OnInput(World& world) {
     if (hooks_.ended) hooks_.ended();
 }
 
+void ScriptRunner::Inject(int fingerId, PointerAction action, Vec2 point) {
+    if (hooks_.inject)
+        hooks_.inject(fingerId, action, point);
+    else
+        Input::Inject(fingerId, action, point);
+}
+
 bool ScriptRunner::Step(World& world, const ScriptCommand& c) {
     using K = ScriptCommand::Kind;
     const double now = world.time().time;
@@ -321,7 +328,7 @@ bool ScriptRunner::Step(World& world, const ScriptCommand& c) {
                 auto p = locate(c.name);
                 if (!p) return false;
                 lastPoint_ = *p;
-                Input::Inject(0, PointerAction::Down, *p);
+                Inject(0, PointerAction::Down, *p);
                 startStage(1);
                 return false;  // the press is seen this frame
             }
@@ -331,7 +338,7 @@ bool ScriptRunner::Step(World& world, const ScriptCommand& c) {
             }
             if (c.kind == K::Hold && now + kTimeEpsilon < stageTime_ + c.seconds) return false;
             if (stage_ == 1) {
-                Input::Inject(0, PointerAction::Up, lastPoint_);
+                Inject(0, PointerAction::Up, lastPoint_);
                 startStage(2);
                 return false;  // the release is seen this frame
             }
@@ -339,7 +346,7 @@ bool ScriptRunner::Step(World& world, const ScriptCommand& c) {
             return true;
         case K::Release:
             if (stage_ == 0) {
-                Input::Inject(0, PointerAction::Up, lastPoint_);
+                Inject(0, PointerAction::Up, lastPoint_);
                 startStage(1);
                 return false;
             }
@@ -349,7 +356,7 @@ bool ScriptRunner::Step(World& world, const ScriptCommand& c) {
             PointerAction a = c.touchAction == "down" ? PointerAction::Down
                               : c.touchAction == "move" ? PointerAction::Move
                                                         : PointerAction::Up;
-            Input::Inject(c.value, a, c.point);
+            Inject(c.value, a, c.point);
             if (c.value == 0) lastPoint_ = c.point;
             Next();
             return true;
@@ -449,7 +456,7 @@ bool ScriptRunner::StepPlay(World& world, const ScriptCommand& c) {
                 if (!to) return false;
                 fromPoint_ = lastPoint_ = *from;
                 toPoint_ = *to;
-                Input::Inject(0, PointerAction::Down, *from);
+                Inject(0, PointerAction::Down, *from);
                 stage_ = 1;
                 stageTime_ = now;
                 return false;
@@ -457,12 +464,12 @@ bool ScriptRunner::StepPlay(World& world, const ScriptCommand& c) {
             if (stage_ == 1) {
                 const double t = c.seconds > 0 ? std::min(1.0, (now - stageTime_) / c.seconds) : 1.0;
                 lastPoint_ = fromPoint_ + (toPoint_ - fromPoint_) * float(t);
-                Input::Inject(0, PointerAction::Move, lastPoint_);
+                Inject(0, PointerAction::Move, lastPoint_);
                 if (t >= 1.0 - kTimeEpsilon) stage_ = 2;
                 return false;
             }
             if (stage_ == 2) {
-                Input::Inject(0, PointerAction::Up, toPoint_);
+                Inject(0, PointerAction::Up, toPoint_);
                 stage_ = 3;
                 return false;
             }
@@ -474,7 +481,7 @@ bool ScriptRunner::StepPlay(World& world, const ScriptCommand& c) {
             const PointerAction a = c.touchAction == "down" ? PointerAction::Down
                                     : c.touchAction == "move" ? PointerAction::Move
                                                               : PointerAction::Up;
-            Input::Inject(c.value, a, *p);
+            Inject(c.value, a, *p);
             if (c.value == 0) lastPoint_ = *p;
             Next();
             return true;

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Input.h"
 #include "platform/core/Math.h"
 #include "platform/core/World.h"
 
@@ -77,6 +78,9 @@ struct ScriptHooks {
     // the input turn where it finished (a tap finishes once its release has
     // been seen).
     std::function<void()> ended;
+    // Where the script's pointer events go; unset, straight to the game's
+    // input. A window sends them through its own event queue instead.
+    std::function<void(int fingerId, PointerAction action, Vec2 point)> inject;
 };
 
 // Runs before the input system each frame, so what it injects is seen that frame.
@@ -93,6 +97,7 @@ private:
     // The play scene's commands; same contract as Step.
     bool StepPlay(World& world, const ScriptCommand& c);
     void Fail(const ScriptCommand& c, const std::string& what);
+    void Inject(int fingerId, PointerAction action, Vec2 point);
     void Next();
     // The commands that watch objects, files and focus; true when done.
     bool StepWaitObject(World& world, const ScriptCommand& c, double now);

@@ -1,6 +1,7 @@
 #include "platform/render/ShaderProgram.h"
 
 #include <glm/gtc/type_ptr.hpp>
+#include <string_view>
 
 #include "platform/core/Log.h"
 #include "platform/render/Device.h"
@@ -49,7 +50,13 @@ GLuint CompileStage(GLenum stage, const std::string& source, std::string* log) {
 }  // namespace
 
 std::string CompleteSource(const std::string& body, bool fragment) {
-    std::string s = Caps().gles ? "#version 300 es\n" : "#version 330 core\n";
+    // Shaders ask for storage buffers the desktop way, by extension. GLES has
+    // no such extension: its storage buffers are core from 3.1, so there the
+    // line goes and the version rises to 3.1 for that shader alone; every
+    // other shader stays 3.0, which is what a phone is sure to have.
+    constexpr std::string_view kStorageExtension = "GL_ARB_shader_storage_buffer_object";
+    bool esStorage = false;
+    std::string s;
     // "#extension" lines must come before anything else: lift them out of the body.
     std::string rest;
     for (size_t at = 0; at < body.size();) {
@@ -58,13 +65,17 @@ std::string CompleteSource(const std::string& body, bool fragment) {
         const std::string line = body.substr(at, end - at);
         const size_t first = line.find_first_not_of(" \t");
         if (first != std::string::npos && line.compare(first, 10, "#extension") == 0) {
-            s += line + "\n";
+            if (Caps().gles && Caps().storageBuffers && line.find(kStorageExtension) != std::string::npos)
+                esStorage = true;
+            else
+                s += line + "\n";
             rest += "\n";  // keeps line numbers in the compiler's messages
         } else {
             rest += line + "\n";
         }
         at = end + 1;
     }
+    s.insert(0, !Caps().gles ? "#version 330 core\n" : esStorage ? "#version 310 es\n" : "#version 300 es\n");
     s += "precision highp float;\nprecision highp int;\n";
     if (fragment) s += "precision mediump sampler2D;\n";
     s += "#line 1\n";

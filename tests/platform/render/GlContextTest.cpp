@@ -59,6 +59,7 @@ TEST(GlContextTest, WindowedRendererDrawsAndPresents) {
     options.headless = false;
     options.width = 90;
     options.height = 160;
+    options.api = test::SharedRendererApi();
     auto renderer = RenderSystem::Create(options);
     Log::SetEchoToStderr(true);
     if (!renderer) GTEST_SKIP() << "SDL's offscreen driver has no GL here";

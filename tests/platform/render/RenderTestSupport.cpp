@@ -1,5 +1,8 @@
 #include "RenderTestSupport.h"
 
+#include <cstdlib>
+#include <cstring>
+
 #include "platform/core/Log.h"
 
 namespace tb::test {
@@ -21,6 +24,11 @@ RendererEnvironment* Environment() {
 
 }  // namespace
 
+GlApi SharedRendererApi() {
+    const char* api = std::getenv("TB_TEST_GL_API");
+    return api && std::strcmp(api, "gles") == 0 ? GlApi::OpenGLES30 : GlApi::OpenGL33Core;
+}
+
 RenderSystem* SharedRenderer() {
     RendererEnvironment* env = Environment();
     if (!env->tried) {
@@ -30,6 +38,7 @@ RenderSystem* SharedRenderer() {
         options.headless = true;
         options.width = 256;
         options.height = 256;
+        options.api = SharedRendererApi();
         env->renderer = RenderSystem::Create(options);
         Log::SetEchoToStderr(true);
         GlContext::KeepDriverLoaded();

@@ -10,15 +10,18 @@
 namespace tb::test {
 
 // The shared headless renderer (256 x 256 frame), or null when no context
-// could be made on this machine.
+// could be made on this machine. It speaks desktop GL, or OpenGL ES 3.0 when
+// TB_TEST_GL_API=gles: the same tests then prove the phone's path.
 RenderSystem* SharedRenderer();
+GlApi SharedRendererApi();
 
 // Fixture for tests that need GL: skips when no context can be made.
 class RenderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         renderer = SharedRenderer();
-        if (!renderer) GTEST_SKIP() << "no headless GL context on this machine";
+        const bool gles = SharedRendererApi() == GlApi::OpenGLES30;
+        if (!renderer) GTEST_SKIP() << "no headless " << (gles ? "OpenGL ES 3.0" : "GL") << " context on this machine";
         renderer->SetFrameSize(256, 256);
         renderer->BeginFrame();
     }
