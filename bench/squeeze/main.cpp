@@ -4,7 +4,8 @@
 // the process-wide pool, and the same with every pass shared out among the threads —
 // and printed as ratios against the literal scan. Before timing, every case is played
 // for 100 frames both ways and the largest difference in positions is printed; the
-// memory of the simulation arrays per vertex closes the report.
+// memory of the simulation arrays per vertex closes the report. Each case runs three
+// times (unless the command line says otherwise) and the ratios take the fastest.
 //
 // Cases: subdivided spheres of 2,562, 10,242 and 40,962 unique vertices with no touch,
 // one touch and four touches pressing and moving; a long tube pressed at one end, whose
@@ -137,13 +138,17 @@ void Frame(benchmark::State& state, const Case& c, Variant v) {
     state.counters["vertices"] = double(sim->Vertices().size());
 }
 
-// Remembers each run's time per frame, to print the ratios at the end.
+// Remembers each run's time per frame, to print the ratios at the end. With
+// repetitions the fastest one counts: on a machine that others share, the slower
+// repetitions measure the others.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                times_[run.run_name.function_name] = run.GetAdjustedRealTime();
+                const double t = run.GetAdjustedRealTime();
+                const auto [it, added] = times_.try_emplace(run.run_name.function_name, t);
+                if (!added) it->second = std::min(it->second, t);
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -157,11 +162,12 @@ private:
     std::map<std::string, double> times_;
 };
 
-// A --benchmark_min_time on the command line (a quick smoke run) wins over the
-// minimum time set here, which Google Benchmark would otherwise keep.
-bool MinTimeOnCommandLine(int argc, char** argv) {
+// A --benchmark_min_time or --benchmark_repetitions on the command line (a quick
+// smoke run, or a longer one) wins over the value set here, which Google Benchmark
+// would otherwise keep.
+bool OnCommandLine(int argc, char** argv, std::string_view option) {
     for (int i = 1; i < argc; ++i)
-        if (std::string_view(argv[i]).starts_with("--benchmark_min_time")) return true;
+        if (std::string_view(argv[i]).starts_with(option)) return true;
     return false;
 }
 
@@ -221,12 +227,14 @@ int main(int argc, char** argv) {
     }
     std::printf("\n");
 
-    const bool minTimeGiven = MinTimeOnCommandLine(argc, argv);
+    const bool minTimeGiven = OnCommandLine(argc, argv, "--benchmark_min_time");
+    const bool repetitionsGiven = OnCommandLine(argc, argv, "--benchmark_repetitions");
     for (const Case& c : cases) {
         for (Variant v : {Variant::LiteralOneThread, Variant::FrontierOneThread, Variant::Fast, Variant::Shared}) {
             auto* b = benchmark::RegisterBenchmark(RunName(c, v).c_str(), [&c, v](benchmark::State& s) { Frame(s, c, v); })
                           ->Unit(benchmark::kMicrosecond);
             if (!minTimeGiven) b->MinTime(0.3);
+            if (!minTimeGiven && !repetitionsGiven) b->Repetitions(3);
         }
     }
     benchmark::Initialize(&argc, argv);
