@@ -1,6 +1,7 @@
 #include "softbody/SqueezeSimulation.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cstring>
 
@@ -22,6 +23,11 @@ constexpr std::string_view kEmptyCacheError =
 static_assert(SqueezerJob::kMaxLoopIndex == 56);
 constexpr std::string_view kLoopLimitError = "To vertex updated 56 times. Force interrupt loop";
 
+// `value` where `mask` is all ones, +0 where it is zero.
+float Masked(float value, std::uint32_t mask) {
+    return std::bit_cast<float>(std::bit_cast<std::uint32_t>(value) & mask);
+}
+
 bool ValidId(int id) { return id >= 0 && id < SqueezeSimulation::touchesLength; }
 
 std::string IdWarning(std::string_view text) {
@@ -30,61 +36,77 @@ std::string IdWarning(std::string_view text) {
 
 }  // namespace
 
-// What one batch of a frontier pass reports: the vertices it pressed (pass 0) or
-// marked (wave passes), gathered in a small local buffer and appended to the
-// candidates a chunk at a time.
-struct SqueezeSimulation::FrontierMarks : SqueezerJob::InPlace {
+// Where the vertices a batch presses (pass 0) or marks (a wave pass shared among
+// threads) join the queue: gathered in a small local buffer and appended a chunk at
+// a time.
+struct SqueezeSimulation::RingMarks : SqueezerJob::InPlace {
     static constexpr int kCapacity = 128;
 
-    explicit FrontierMarks(SqueezeSimulation& s) : candidates(s.candidates_.get()), candidateCount(&s.candidateCount_) {}
+    explicit RingMarks(SqueezeSimulation& s) : sim(s) {}
 
-    void Pressed(int index) { Push(std::int32_t(index)); }
-    void Push(std::int32_t index) {
-        pending[count++] = index;
+    // A vertex pressed in pass 0 (cache order): ring 1, first in the queue.
+    void Pressed(int index) {
+        const std::int32_t w = sim.waveIndex_[std::size_t(index)];
+        sim.rings_[std::size_t(w)] = 1;
+        Push(w);
+    }
+    void Push(std::int32_t w) {
+        pending[count++] = w;
         if (count == kCapacity) Flush();
     }
     void Flush() {
         if (count == 0) return;
-        const std::int32_t at = candidateCount->fetch_add(count, std::memory_order_relaxed);
-        std::copy(pending, pending + count, candidates + at);
+        const std::int32_t at = sim.queueEnd_.fetch_add(count, std::memory_order_relaxed);
+        std::copy(pending, pending + count, sim.queue_.get() + at);
         count = 0;
     }
 
 private:
-    std::int32_t* candidates;
-    std::atomic<std::int32_t>* candidateCount;
+    SqueezeSimulation& sim;
     int count = 0;
     std::int32_t pending[kCapacity];
 };
 
-// The neighbours of one ring vertex as the wave passes see them, in `wave_`. The rest
-// offset and its square are worked out from the rest positions exactly as the
-// connections got them at set-up.
-struct SqueezeSimulation::WaveNeighbours {
-    WaveVertex* wave;
+// The neighbours of one ring vertex as FollowNeighbours sees them, in `wave_`. The
+// rest offset and its square are worked out from the rest positions exactly as the
+// connections got them at set-up. Shared among threads, a ring number is read and
+// marked atomically, and only the task that turns it from 0 queues the vertex.
+template <bool shared>
+struct SqueezeSimulation::RingNeighbours {
+    const WaveVertex* wave;
+    std::uint8_t* rings;
     const std::int32_t* neighbours;
     std::int32_t count;
     glm::vec3 init;
-    FrontierMarks& marks;
+    RingMarks& marks;
 
-    struct Neighbour {
-        WaveVertex* vertex;
-        std::int32_t index;
-    };
+    using Neighbour = std::int32_t;
     std::int32_t Count() const { return count; }
-    Neighbour At(std::int32_t c) const { return {wave + neighbours[c], neighbours[c]}; }
-    static std::int32_t Ring(const Neighbour& n) {
-        return std::atomic_ref<std::int32_t>(n.vertex->loopIndex).load(std::memory_order_relaxed);
+    Neighbour At(std::int32_t c) const { return neighbours[c]; }
+    std::int32_t Ring(Neighbour n) const {
+        if constexpr (shared) {
+            return std::atomic_ref<std::uint8_t>(rings[n]).load(std::memory_order_relaxed);
+        } else {
+            return rings[n];
+        }
     }
-    static glm::vec3 Current(const Neighbour& n) { return n.vertex->current; }
-    glm::vec3 InitDistance(const Neighbour& n) const { return n.vertex->init - init; }
-    float InitSqrDistance(const Neighbour& n) const {
+    glm::vec3 Current(Neighbour n) const { return wave[n].current; }
+    glm::vec3 InitDistance(Neighbour n) const { return wave[n].init - init; }
+    float InitSqrDistance(Neighbour n) const {
         const glm::vec3 d = InitDistance(n);
         return d.x * d.x + d.y * d.y + d.z * d.z;
     }
-    void Mark(const Neighbour& n, std::int32_t ring) {
-        std::atomic_ref<std::int32_t>(n.vertex->loopIndex).store(ring, std::memory_order_relaxed);
-        marks.Push(n.index);
+    void Mark(Neighbour n, std::int32_t ring) {
+        if constexpr (shared) {
+            std::uint8_t outside = 0;
+            if (std::atomic_ref<std::uint8_t>(rings[n]).compare_exchange_strong(outside, std::uint8_t(ring),
+                                                                                std::memory_order_relaxed)) {
+                marks.Push(n);
+            }
+        } else {
+            rings[n] = std::uint8_t(ring);
+            marks.Push(n);
+        }
     }
 };
 
@@ -96,20 +118,7 @@ SqueezeSimulation::SqueezeSimulation(std::vector<VertexCache> verticesCache, int
     verticesPositions_.assign(std::size_t(std::max(meshVertexCount, 0)), glm::vec3(0.f));
     CalculateVerteciesAndConnection();
 
-    wave_ = std::make_unique<WaveVertex[]>(vertexCount_ + 1);
-    waveNeighbours_ = std::make_unique<std::int32_t[]>(connectionCount_);
-    for (std::size_t i = 0; i < vertexCount_; ++i) {
-        const VertexData& v = vertices_[i];
-        wave_[i] = {v.current, v.loopIndex, v.init, std::int32_t(v.connectionsPtr - connections_.get())};
-    }
-    wave_[vertexCount_].firstNeighbour = std::int32_t(connectionCount_);
-    for (std::size_t c = 0; c < connectionCount_; ++c) {
-        waveNeighbours_[c] = std::int32_t(connections_[c].vertexPtr - vertices_.get());
-    }
-    ringList_ = std::make_unique<std::int32_t[]>(vertexCount_);
-    // A pass reports each vertex at most once per connection that leads to it.
-    candidates_ = std::make_unique<std::int32_t[]>(std::max(vertexCount_, connectionCount_));
-    listed_ = std::make_unique<std::uint32_t[]>(vertexCount_);
+    BuildWave();
 
     squeezerJob_ = SqueezerJob::FromSettings(settings, dt0, {vertices_.get(), vertexCount_}, updatePtr_.get());
     UpdatePressureDirection(glm::vec3(0.f, 0.f, 1.f));
@@ -185,6 +194,46 @@ void SqueezeSimulation::CalculateVerteciesAndConnection() {
     }
 }
 
+void SqueezeSimulation::BuildWave() {
+    // Breadth first from the first vertex of each piece: a vertex's neighbours get
+    // numbers close to its own, so a ring and the rings inside it share cache lines.
+    const auto n = std::int32_t(vertexCount_);
+    waveIndex_ = std::make_unique<std::int32_t[]>(vertexCount_);
+    std::fill(waveIndex_.get(), waveIndex_.get() + n, -1);
+    std::vector<std::int32_t> order;
+    order.reserve(vertexCount_);
+    for (std::int32_t start = 0; start < n; ++start) {
+        if (waveIndex_[std::size_t(start)] >= 0) continue;
+        waveIndex_[std::size_t(start)] = std::int32_t(order.size());
+        order.push_back(start);
+        for (std::size_t head = order.size() - 1; head < order.size(); ++head) {
+            const VertexData& v = vertices_[std::size_t(order[head])];
+            for (std::int32_t c = 0; c < v.connectionCount; ++c) {
+                const auto q = std::size_t(v.connectionsPtr[c].vertexPtr - vertices_.get());
+                if (waveIndex_[q] >= 0) continue;
+                waveIndex_[q] = std::int32_t(order.size());
+                order.push_back(std::int32_t(q));
+            }
+        }
+    }
+
+    wave_ = std::make_unique<WaveVertex[]>(vertexCount_ + 1);
+    waveNeighbours_ = std::make_unique<std::int32_t[]>(connectionCount_);
+    std::int32_t first = 0;
+    for (std::int32_t w = 0; w < n; ++w) {
+        const VertexData& v = vertices_[std::size_t(order[std::size_t(w)])];
+        wave_[std::size_t(w)] = {v.current, first, v.init, order[std::size_t(w)]};
+        // In connection order: the follow sums its neighbours in that order.
+        for (std::int32_t c = 0; c < v.connectionCount; ++c) {
+            waveNeighbours_[std::size_t(first++)] =
+                waveIndex_[std::size_t(v.connectionsPtr[c].vertexPtr - vertices_.get())];
+        }
+    }
+    wave_[vertexCount_].firstNeighbour = first;
+    rings_ = std::make_unique<std::uint8_t[]>(vertexCount_);
+    queue_ = std::make_unique<std::int32_t[]>(vertexCount_ + 1);
+}
+
 void SqueezeSimulation::UpdatePressureDirection(glm::vec3 pressureDirection) {
     squeezerJob_.pressureDirection = pressureDirection;
     squeezerJob_.toPressureSpace = CreateTransitionMatrix(pressureDirection);
@@ -193,26 +242,24 @@ void SqueezeSimulation::UpdatePressureDirection(glm::vec3 pressureDirection) {
 
 int SqueezeSimulation::UpdateVertecies() {
     // The frontier is worth keeping only when a touch can start a wave.
-    const bool frontier = passMode_ == PassMode::Frontier && squeezerJob_.AnyTouchActive();
+    if (passMode_ == PassMode::Frontier && squeezerJob_.AnyTouchActive()) {
+        lastPassCount_ = RunFrontierFrame();
+        return lastPassCount_;
+    }
     std::atomic_ref<std::uint8_t> flag(*updatePtr_);
     const int vertexCount = int(vertexCount_);
     int passes = 0;
-    int ringCount = 0;
     for (int i = 0;;) {
         flag.store(0, std::memory_order_relaxed);
         squeezerJob_.loopIndex = i;
         // Every pass works on its own copy of the job record.
         const SqueezerJob pass = squeezerJob_;
-        if (frontier) {
-            ringCount = RunFrontierPass(pass, ringCount);
-        } else {
-            // The plain scan shares every pass out as it comes; a frame without touches in
-            // the frontier mode is one such pass, shared out only when long.
-            const int grain = passMode_ == PassMode::LiteralScan ? 1 : pressureBatchesPerThread_;
-            jobs_->ParallelFor(vertexCount, kBatchSize, grain, [&pass](int begin, int end) {
-                for (int k = begin; k < end; ++k) pass.Execute(k);
-            });
-        }
+        // The plain scan shares every pass out as it comes; a frame without touches in
+        // the frontier mode is one such pass, shared out only when long.
+        const int grain = passMode_ == PassMode::LiteralScan ? 1 : pressureBatchesPerThread_;
+        jobs_->ParallelFor(vertexCount, kBatchSize, grain, [&pass](int begin, int end) {
+            for (int k = begin; k < end; ++k) pass.Execute(k);
+        });
         ++passes;
         if (i >= SqueezerJob::kMaxLoopIndex) {
             Log::Error(kLoopLimitError);
@@ -221,15 +268,41 @@ int SqueezeSimulation::UpdateVertecies() {
         ++i;
         if (flag.load(std::memory_order_relaxed) == 0) break;
     }
-    if (frontier && passes > 1) {
-        // The wave passes worked on the packed copy: the vertices get their positions and
-        // ring numbers back (the ring the last pass marked is not followed).
-        for (std::size_t k = 0; k < vertexCount_; ++k) {
-            vertices_[k].current = wave_[k].current;
-            vertices_[k].loopIndex = wave_[k].loopIndex;
+    lastPassCount_ = passes;
+    return passes;
+}
+
+int SqueezeSimulation::RunFrontierFrame() {
+    squeezerJob_.loopIndex = 0;
+    std::fill(rings_.get(), rings_.get() + vertexCount_, std::uint8_t(0));
+    queueEnd_.store(0, std::memory_order_relaxed);
+    PressurePass(squeezerJob_);
+
+    // Ring L is the queue's [begin, end); following it queues ring L + 1 behind it. Pass
+    // L of the plain scan runs exactly when ring L has vertices.
+    int passes = 1;
+    int begin = 0;
+    int end = queueEnd_.load(std::memory_order_relaxed);
+    bool limitReached = false;
+    for (int ring = 1; begin < end; ++ring) {
+        squeezerJob_.loopIndex = ring;
+        FollowRing(squeezerJob_, begin, end);
+        ++passes;
+        begin = end;
+        end = queueEnd_.load(std::memory_order_relaxed);
+        if (ring >= SqueezerJob::kMaxLoopIndex) {
+            Log::Error(kLoopLimitError);
+            limitReached = true;
+            break;
         }
     }
-    lastPassCount_ = passes;
+    // Marked beyond the limit: the ring number shows, the vertex is never followed.
+    const std::int32_t* queue = queue_.get();
+    for (int k = begin; k < end; ++k) {
+        vertices_[std::size_t(wave_[std::size_t(queue[k])].vertex)].loopIndex = SqueezerJob::kMaxLoopIndex + 1;
+    }
+    // As the plain scan's last pass leaves it: raised only by marks past the limit.
+    *updatePtr_ = limitReached && begin < end ? 1 : 0;
     return passes;
 }
 
@@ -297,74 +370,132 @@ struct QuietTest {
 
 }  // namespace
 
-int SqueezeSimulation::RunFrontierPass(const SqueezerJob& pass, int ringCount) {
-    candidateCount_.store(0, std::memory_order_relaxed);
+void SqueezeSimulation::PressurePass(const SqueezerJob& pass) {
+    const QuietTest quiet(pass);
+    VertexData* vertices = vertices_.get();
     WaveVertex* wave = wave_.get();
-    if (pass.loopIndex == 0) {
-        const QuietTest quiet(pass);
-        VertexData* vertices = vertices_.get();
-        jobs_->ParallelFor(int(vertexCount_), kBatchSize, pressureBatchesPerThread_, [&](int begin, int end) {
-            FrontierMarks marks(*this);
-            int k = begin;
+    const std::int32_t* waveIndex = waveIndex_.get();
+    jobs_->ParallelFor(int(vertexCount_), kBatchSize, pressureBatchesPerThread_, [&](int begin, int end) {
+        RingMarks marks(*this);
+        int k = begin;
 #if defined(__SSE2__)
-            // Four vertices at a time: most lie far from every finger and within reach of
-            // rest, and pass 0 only clears their ring number; the others take Execute.
-            for (; k + 4 <= end; k += 4) {
-                const unsigned busy = quiet.Busy(vertices + k);
-                for (int lane = 0; lane < 4; ++lane) {
-                    VertexData& v = vertices[k + lane];
-                    if (busy & (1u << lane)) {
-                        pass.Execute(k + lane, marks);
-                    } else {
-                        v.loopIndex = 0;
-                    }
-                    wave[k + lane].current = v.current;
-                    wave[k + lane].loopIndex = v.loopIndex;
+        // Four vertices at a time: most lie far from every finger and within reach of
+        // rest, and pass 0 only clears their ring number; the others take Execute.
+        for (; k + 4 <= end; k += 4) {
+            const unsigned busy = quiet.Busy(vertices + k);
+            for (int lane = 0; lane < 4; ++lane) {
+                if (busy & (1u << lane)) {
+                    pass.Execute(k + lane, marks);
+                } else {
+                    vertices[k + lane].loopIndex = 0;
                 }
+                wave[waveIndex[k + lane]].current = vertices[k + lane].current;
             }
+        }
 #endif
-            for (; k < end; ++k) {
-                pass.Execute(k, marks);
-                wave[k].current = vertices[k].current;
-                wave[k].loopIndex = vertices[k].loopIndex;
-            }
-            marks.Flush();
-        });
-    } else {
-        const std::int32_t* ring = ringList_.get();
-        const std::int32_t* neighbours = waveNeighbours_.get();
-        jobs_->ParallelFor(ringCount, kBatchSize, waveBatchesPerThread_, [this, &pass, wave, ring, neighbours](int begin, int end) {
-            // A copy of its own, which the stores below cannot touch, keeps the job's
-            // values in registers.
-            const SqueezerJob job = pass;
-            FrontierMarks marks(*this);
-            for (int k = begin; k < end; ++k) {
-                const std::int32_t index = ring[k];
-                WaveVertex& self = wave[index];
-                assert(self.loopIndex == job.loopIndex);
-                const std::int32_t first = self.firstNeighbour;
-                WaveNeighbours view{wave, neighbours + first, wave[index + 1].firstNeighbour - first, self.init, marks};
-                self.current = job.ReturnToInit(job.FollowNeighbours(self.current, view), self.init);
-            }
-            marks.Flush();
-        });
-    }
+        for (; k < end; ++k) {
+            pass.Execute(k, marks);
+            wave[waveIndex[k]].current = vertices[k].current;
+        }
+        marks.Flush();
+    });
+}
 
-    // The next ring: each reported vertex once, in the order reported.
-    if (++passStamp_ == 0) {
-        std::fill(listed_.get(), listed_.get() + vertexCount_, 0u);
-        passStamp_ = 1;
+void SqueezeSimulation::FollowRing(const SqueezerJob& job, int begin, int end) {
+    const int count = end - begin;
+    // A ring is shared out only when it is long enough to pay for waking threads and
+    // for the positions it writes travelling to the core that follows the next ring.
+    const bool shared = jobs_->WorkerCount() > 1 && count >= 2 * waveBatchesPerThread_ * kBatchSize;
+    if (shared) {
+        jobs_->ParallelFor(count, kBatchSize, waveBatchesPerThread_, [this, &job, begin](int from, int to) {
+            RingMarks marks(*this);
+            FollowRange<true>(job, begin + from, begin + to, marks);
+            marks.Flush();
+        });
+    } else if (job.toVertexCurrentInitWeight == 1.f) {
+        FollowRingAlone(job, begin, end);
+    } else {
+        RingMarks marks(*this);
+        FollowRange<false>(job, begin, end, marks);
+        marks.Flush();
     }
-    const std::int32_t found = candidateCount_.load(std::memory_order_relaxed);
-    int next = 0;
-    for (std::int32_t c = 0; c < found; ++c) {
-        const std::int32_t index = candidates_[std::size_t(c)];
-        std::uint32_t& stamp = listed_[std::size_t(index)];
-        if (stamp == passStamp_) continue;
-        stamp = passStamp_;
-        ringList_[std::size_t(next++)] = index;
+}
+
+template <bool shared>
+void SqueezeSimulation::FollowRange(const SqueezerJob& pass, int begin, int end, RingMarks& marks) {
+    // A copy of its own, which the stores below cannot touch, keeps the job's values in
+    // registers.
+    const SqueezerJob job = pass;
+    const std::int32_t* queue = queue_.get();
+    for (int k = begin; k < end; ++k) {
+        WaveVertex& self = wave_[std::size_t(queue[k])];
+        VertexData& v = vertices_[std::size_t(self.vertex)];
+        const std::int32_t first = self.firstNeighbour;
+        RingNeighbours<shared> view{wave_.get(), rings_.get(), waveNeighbours_.get() + first,
+                                    wave_[std::size_t(queue[k]) + 1].firstNeighbour - first, self.init, marks};
+        const glm::vec3 current = job.ReturnToInit(job.FollowNeighbours(self.current, view), self.init);
+        self.current = current;
+        v.current = current;
+        v.loopIndex = job.loopIndex;
     }
-    return next;
+}
+
+void SqueezeSimulation::FollowRingAlone(const SqueezerJob& pass, int begin, int end) {
+    const SqueezerJob job = pass;
+    const auto ring = std::uint32_t(job.loopIndex);
+    const auto next = std::uint8_t(ring + 1);
+    const float keep = 1.f - job.vertexStretchDamping;
+    WaveVertex* wave = wave_.get();
+    std::uint8_t* rings = rings_.get();
+    std::int32_t* queue = queue_.get();
+    const std::int32_t* neighbours = waveNeighbours_.get();
+    std::int32_t tail = queueEnd_.load(std::memory_order_relaxed);
+    // A ring's vertices lie wherever the numbering put them: asked for a few vertices
+    // ahead, a vertex's record and neighbour list are there by the time it is followed.
+    constexpr int kAhead = 8;
+    for (int k = begin; k < end; ++k) {
+        if (k + 2 * kAhead < end) __builtin_prefetch(&wave[queue[k + 2 * kAhead]]);
+        if (k + kAhead < end) __builtin_prefetch(neighbours + wave[queue[k + kAhead]].firstNeighbour);
+        const std::int32_t index = queue[k];
+        WaveVertex& self = wave[index];
+        const glm::vec3 init = self.init;
+        const glm::vec3 c = self.current;
+        float sx = 0.f, sy = 0.f, sz = 0.f;
+        int n = 0;
+        const std::int32_t* nb = neighbours + self.firstNeighbour;
+        const std::int32_t* nbEnd = neighbours + wave[index + 1].firstNeighbour;
+        for (; nb != nbEnd; ++nb) {
+            const std::int32_t q = *nb;
+            const std::uint32_t r = rings[q];
+            // 1 ≤ r < ring: an inner ring, followed; r = 0: outside the wave, marked and
+            // queued. Both are worked out as values rather than taken as branches: the
+            // push always writes the spare slot and moves on only for a mark, and an
+            // outer neighbour adds +0 to the sum (its term masked away bit for bit),
+            // which leaves the sum exactly as it was.
+            const std::uint32_t inner = 0u - std::uint32_t(r - 1u < ring - 1u);
+            const std::uint32_t outside = r == 0 ? 1u : 0u;
+            rings[q] = std::uint8_t(r + outside * next);
+            queue[tail] = q;
+            tail += std::int32_t(outside);
+            const WaveVertex& other = wave[q];
+            // follow = q − initDistance − current, initDistance = its rest − own rest
+            const float fx = other.current.x - (other.init.x - init.x) - c.x;
+            const float fy = other.current.y - (other.init.y - init.y) - c.y;
+            const float fz = other.current.z - (other.init.z - init.z) - c.z;
+            sx += Masked(fx * keep, inner);
+            sy += Masked(fy * keep, inner);
+            sz += Masked(fz * keep, inner);
+            n += int(inner & 1u);
+        }
+        glm::vec3 current = c;
+        if (n >= 1) current += SqueezerJob::Lerp(glm::vec3(0.f), glm::vec3(sx, sy, sz) / float(n), job.toVertexSpeed);
+        current = job.ReturnToInit(current, init);
+        self.current = current;
+        VertexData& v = vertices_[std::size_t(self.vertex)];
+        v.current = current;
+        v.loopIndex = job.loopIndex;
+    }
+    queueEnd_.store(tail, std::memory_order_relaxed);
 }
 
 void SqueezeSimulation::UpdateMesh() {
@@ -418,10 +549,11 @@ void SqueezeSimulation::SetTouchToJob(int id, const Touch& touch) {
 }
 
 std::size_t SqueezeSimulation::SimulationBytes() const {
-    return vertexCount_ * (sizeof(VertexData) + sizeof(WaveVertex) + 2 * sizeof(std::int32_t)) +
-           connectionCount_ * sizeof(std::int32_t) + std::max(vertexCount_, connectionCount_) * sizeof(std::int32_t) +
-           connectionCount_ * sizeof(Connection) + sizeof(std::uint8_t) +
-           verticesPositions_.size() * sizeof(glm::vec3) + writeBack_.size() * sizeof(writeBack_[0]);
+    return vertexCount_ * (sizeof(VertexData) + sizeof(WaveVertex) + sizeof(std::int32_t) + sizeof(std::uint8_t) +
+                           sizeof(std::int32_t)) +
+           sizeof(WaveVertex) + sizeof(std::int32_t) + connectionCount_ * (sizeof(Connection) + sizeof(std::int32_t)) +
+           sizeof(std::uint8_t) + verticesPositions_.size() * sizeof(glm::vec3) +
+           writeBack_.size() * sizeof(writeBack_[0]);
 }
 
 }  // namespace tb

@@ -101,7 +101,7 @@ public:
     std::uint8_t UpdateFlag() const { return *updatePtr_; }
     int LastPassCount() const { return lastPassCount_; }
     // Bytes held for the simulation: vertices, connections, flag, positions, write-back
-    // table and what the frontier mode keeps besides (packed copy, ring lists).
+    // table and what the frontier mode keeps besides (packed copy, rings, queue).
     std::size_t SimulationBytes() const;
 
     void SetPassMode(PassMode mode) { passMode_ = mode; }
@@ -118,9 +118,13 @@ public:
     JobSystem& GetJobSystem() const { return *jobs_; }
 
 private:
-    struct FrontierMarks;
+    struct RingMarks;
+    template <bool shared>
+    struct RingNeighbours;
 
     void CalculateVerteciesAndConnection();
+    // Numbers the vertices breadth first for the wave and builds its packed copy.
+    void BuildWave();
 
     std::vector<VertexCache> verticesCache_;
     JobSystem* jobs_;
@@ -140,39 +144,42 @@ private:
     int lastPassCount_ = 0;
 
     // The frontier mode. Pass 0 runs over every vertex as in the plain scan (four at a
-    // time, vertices that no finger reaches and that lie within reach of rest only get
-    // their ring number cleared, which is all Execute would do to them) and copies each
-    // vertex's position and ring number into `wave_`. The wave passes
-    // then visit only the vertices listed in `ringList_`, and work on `wave_`, which
-    // packs what they read — position, ring number, rest position, where the vertex's
-    // neighbours start in `waveNeighbours_` — into 32 bytes a vertex, and neighbours
-    // into 4-byte indices, so that a ring and its surroundings stay in the cache; the
-    // arithmetic is Execute's own (FollowNeighbours, ReturnToInit), and ring numbers are
-    // marked with atomic stores as in the vertices. Once the frame's passes are over the
-    // positions and ring numbers are copied back into the vertices.
+    // time: vertices that no finger reaches and that lie within reach of rest only get
+    // their ring number cleared, which is all Execute would do to them) and queues the
+    // pressed ones. The wave then walks one breadth-first queue, ring after ring: each
+    // vertex a ring marks joins the queue's end, so the queue holds ring 1, then ring
+    // 2, and so on, and a ring's vertices read only rings before them, which are done.
+    // That gives the plain scan's positions and pass counts without visiting anybody
+    // off the ring.
     //
-    // Each batch reports the vertices it pressed or marked into `candidates_`; between
-    // passes the main thread turns them into the next ring list. Tasks racing to mark
-    // the same vertex may both report it, so a vertex is listed only the first time:
-    // `listed_` holds, per vertex, the number of the pass that last listed it.
+    // What the wave reads of a neighbour lies in `wave_`: position, rest position and
+    // where its neighbours start in `waveNeighbours_`, 32 bytes a vertex, numbered
+    // breadth first over the mesh so that neighbours lie close together; ring numbers
+    // lie in a byte each in `rings_` (10 kB for a 10k toy, which stays in the nearest
+    // cache). A followed vertex's position is stored in its VertexData at once.
     struct WaveVertex {
-        glm::vec3 current;
-        std::int32_t loopIndex;
-        glm::vec3 init;
+        glm::vec3 current;  // valid once the vertex has been followed this frame
         std::int32_t firstNeighbour;
+        glm::vec3 init;
+        std::int32_t vertex;  // its index in the vertices (cache order)
     };
     static_assert(sizeof(WaveVertex) == 32);
-    struct WaveNeighbours;
-    // Runs one frontier pass over `ringCount` listed vertices (every vertex in pass 0)
-    // and returns the size of the next ring.
-    int RunFrontierPass(const SqueezerJob& pass, int ringCount);
+    // Pass 0, the wave and the ring numbers left in the vertices; returns the passes.
+    int RunFrontierFrame();
+    void PressurePass(const SqueezerJob& pass);
+    // Follows the ring `job.loopIndex`: the queue's [begin, end).
+    void FollowRing(const SqueezerJob& job, int begin, int end);
+    template <bool shared>
+    void FollowRange(const SqueezerJob& job, int begin, int end, RingMarks& marks);
+    // The common case (rest offsets kept whole, one thread): the follow written without
+    // a branch on the neighbours' rings, which the processor could not foresee.
+    void FollowRingAlone(const SqueezerJob& job, int begin, int end);
     std::unique_ptr<WaveVertex[]> wave_;  // one more than vertices, closing the last neighbour list
     std::unique_ptr<std::int32_t[]> waveNeighbours_;
-    std::unique_ptr<std::int32_t[]> ringList_;
-    std::unique_ptr<std::int32_t[]> candidates_;
-    std::atomic<std::int32_t> candidateCount_{0};
-    std::unique_ptr<std::uint32_t[]> listed_;
-    std::uint32_t passStamp_ = 0;
+    std::unique_ptr<std::int32_t[]> waveIndex_;  // per vertex (cache order): its place in `wave_`
+    std::unique_ptr<std::uint8_t[]> rings_;
+    std::unique_ptr<std::int32_t[]> queue_;  // one spare slot for the branch-free push
+    std::atomic<std::int32_t> queueEnd_{0};
 };
 
 }  // namespace tb
