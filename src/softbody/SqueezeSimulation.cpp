@@ -5,7 +5,11 @@
 #include <cassert>
 #include <cstring>
 
-#if defined(__SSE2__)
+// SSE2 is part of every x86-64 processor; other processors (the phone's ARM) take the
+// scalar code, which gives the same results bit for bit. TB_SQUEEZE_NO_SIMD builds the
+// scalar code here too, to check just that.
+#if defined(__SSE2__) && !defined(TB_SQUEEZE_NO_SIMD)
+#define TB_SQUEEZE_SSE2 1
 #include <emmintrin.h>
 #endif
 #include <string>
@@ -23,10 +27,12 @@ constexpr std::string_view kEmptyCacheError =
 static_assert(SqueezerJob::kMaxLoopIndex == 56);
 constexpr std::string_view kLoopLimitError = "To vertex updated 56 times. Force interrupt loop";
 
+#if !defined(TB_SQUEEZE_SSE2)
 // `value` where `mask` is all ones, +0 where it is zero.
 float Masked(float value, std::uint32_t mask) {
     return std::bit_cast<float>(std::bit_cast<std::uint32_t>(value) & mask);
 }
+#endif
 
 bool ValidId(int id) { return id >= 0 && id < SqueezeSimulation::touchesLength; }
 
@@ -246,6 +252,10 @@ int SqueezeSimulation::UpdateVertecies() {
         lastPassCount_ = RunFrontierFrame();
         return lastPassCount_;
     }
+    if (passMode_ == PassMode::Frontier) {
+        lastPassCount_ = RunReturnFrame();
+        return lastPassCount_;
+    }
     std::atomic_ref<std::uint8_t> flag(*updatePtr_);
     const int vertexCount = int(vertexCount_);
     int passes = 0;
@@ -254,10 +264,8 @@ int SqueezeSimulation::UpdateVertecies() {
         squeezerJob_.loopIndex = i;
         // Every pass works on its own copy of the job record.
         const SqueezerJob pass = squeezerJob_;
-        // The plain scan shares every pass out as it comes; a frame without touches in
-        // the frontier mode is one such pass, shared out only when long.
-        const int grain = passMode_ == PassMode::LiteralScan ? 1 : pressureBatchesPerThread_;
-        jobs_->ParallelFor(vertexCount, kBatchSize, grain, [&pass](int begin, int end) {
+        // The plain scan shares every pass out as it comes.
+        jobs_->ParallelFor(vertexCount, kBatchSize, [&pass](int begin, int end) {
             for (int k = begin; k < end; ++k) pass.Execute(k);
         });
         ++passes;
@@ -270,6 +278,24 @@ int SqueezeSimulation::UpdateVertecies() {
     }
     lastPassCount_ = passes;
     return passes;
+}
+
+int SqueezeSimulation::RunReturnFrame() {
+    squeezerJob_.loopIndex = 0;
+    *updatePtr_ = 0;
+    const SqueezerJob pass = squeezerJob_;
+    VertexData* vertices = vertices_.get();
+    jobs_->ParallelFor(int(vertexCount_), kBatchSize, pressureBatchesPerThread_, [&pass, vertices](int begin, int end) {
+        for (int k = begin; k < end; ++k) {
+            // UpdateToInit. A vertex that has come to rest gets back the very bits it
+            // has, so it is not stored: a toy nobody touches reads its vertices and
+            // writes nothing.
+            VertexData& v = vertices[k];
+            const glm::vec3 current = pass.ReturnToInit(v.current, v.init);
+            if (std::memcmp(&current, &v.current, sizeof current) != 0) v.current = current;
+        }
+    });
+    return 1;
 }
 
 int SqueezeSimulation::RunFrontierFrame() {
@@ -313,7 +339,7 @@ namespace {
 // The tests are the very comparisons UpdateTouchPressure and UpdateMaxDistance make,
 // on the same values worked out in the same order, so the answer is exact.
 struct QuietTest {
-#if defined(__SSE2__)
+#if defined(TB_SQUEEZE_SSE2)
     explicit QuietTest(const SqueezerJob& job) {
         const glm::mat4& m = job.toPressureSpace;
         for (int r = 0; r < 2; ++r) {
@@ -378,7 +404,7 @@ void SqueezeSimulation::PressurePass(const SqueezerJob& pass) {
     jobs_->ParallelFor(int(vertexCount_), kBatchSize, pressureBatchesPerThread_, [&](int begin, int end) {
         RingMarks marks(*this);
         int k = begin;
-#if defined(__SSE2__)
+#if defined(TB_SQUEEZE_SSE2)
         // Four vertices at a time: most lie far from every finger and within reach of
         // rest, and pass 0 only clears their ring number; the others take Execute.
         for (; k + 4 <= end; k += 4) {
@@ -405,7 +431,7 @@ void SqueezeSimulation::FollowRing(const SqueezerJob& job, int begin, int end) {
     const int count = end - begin;
     // A ring is shared out only when it is long enough to pay for waking threads and
     // for the positions it writes travelling to the core that follows the next ring.
-    const bool shared = jobs_->WorkerCount() > 1 && count >= 2 * waveBatchesPerThread_ * kBatchSize;
+    const bool shared = jobs_->WorkerCount() > 1 && count > waveBatchesPerThread_ * kBatchSize;
     if (shared) {
         jobs_->ParallelFor(count, kBatchSize, waveBatchesPerThread_, [this, &job, begin](int from, int to) {
             RingMarks marks(*this);
@@ -445,6 +471,11 @@ void SqueezeSimulation::FollowRingAlone(const SqueezerJob& pass, int begin, int 
     const auto ring = std::uint32_t(job.loopIndex);
     const auto next = std::uint8_t(ring + 1);
     const float keep = 1.f - job.vertexStretchDamping;
+#if defined(TB_SQUEEZE_SSE2)
+    const __m128 keep4 = _mm_set1_ps(keep);
+    const __m128 followRate = _mm_set1_ps(SqueezerJob::Clamp01(job.toVertexSpeed));
+    const __m128 returnRate = _mm_set1_ps(SqueezerJob::Clamp01(job.returnSpeed));
+#endif
     WaveVertex* wave = wave_.get();
     std::uint8_t* rings = rings_.get();
     std::int32_t* queue = queue_.get();
@@ -458,25 +489,63 @@ void SqueezeSimulation::FollowRingAlone(const SqueezerJob& pass, int begin, int 
         if (k + kAhead < end) __builtin_prefetch(neighbours + wave[queue[k + kAhead]].firstNeighbour);
         const std::int32_t index = queue[k];
         WaveVertex& self = wave[index];
-        const glm::vec3 init = self.init;
-        const glm::vec3 c = self.current;
-        float sx = 0.f, sy = 0.f, sz = 0.f;
-        int n = 0;
         const std::int32_t* nb = neighbours + self.firstNeighbour;
         const std::int32_t* nbEnd = neighbours + wave[index + 1].firstNeighbour;
-        for (; nb != nbEnd; ++nb) {
-            const std::int32_t q = *nb;
+        // 1 ≤ r < ring: an inner ring, followed; r = 0: outside the wave, marked and
+        // queued. Both are worked out as values rather than taken as branches: the push
+        // always writes the spare slot and moves on only for a mark, and any other
+        // neighbour adds +0 to the sum (its term masked away bit for bit), which leaves
+        // the sum exactly as it was.
+        auto visit = [&](std::int32_t q) {
             const std::uint32_t r = rings[q];
-            // 1 ≤ r < ring: an inner ring, followed; r = 0: outside the wave, marked and
-            // queued. Both are worked out as values rather than taken as branches: the
-            // push always writes the spare slot and moves on only for a mark, and an
-            // outer neighbour adds +0 to the sum (its term masked away bit for bit),
-            // which leaves the sum exactly as it was.
-            const std::uint32_t inner = 0u - std::uint32_t(r - 1u < ring - 1u);
             const std::uint32_t outside = r == 0 ? 1u : 0u;
             rings[q] = std::uint8_t(r + outside * next);
             queue[tail] = q;
             tail += std::int32_t(outside);
+            return 0u - std::uint32_t(r - 1u < ring - 1u);  // all ones for an inner ring
+        };
+        glm::vec3 current;
+#if defined(TB_SQUEEZE_SSE2)
+        // x, y, z in three lanes, the fourth kept at zero; lane by lane the operations
+        // of the scalar code below, in its order.
+        const __m128 xyz = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
+        const __m128 selfRaw = _mm_loadu_ps(&self.current.x);
+        const __m128 c = _mm_and_ps(selfRaw, xyz);
+        const __m128 init = _mm_and_ps(_mm_loadu_ps(&self.init.x), xyz);
+        __m128 sum = _mm_setzero_ps();
+        int n = 0;
+        for (; nb != nbEnd; ++nb) {
+            const std::int32_t q = *nb;
+            const std::uint32_t inner = visit(q);
+            const WaveVertex& other = wave[q];
+            const __m128 oc = _mm_and_ps(_mm_loadu_ps(&other.current.x), xyz);
+            const __m128 oi = _mm_and_ps(_mm_loadu_ps(&other.init.x), xyz);
+            const __m128 f = _mm_sub_ps(_mm_sub_ps(oc, _mm_sub_ps(oi, init)), c);
+            const __m128 term = _mm_and_ps(_mm_mul_ps(f, keep4), _mm_castsi128_ps(_mm_set1_epi32(int(inner))));
+            sum = _mm_add_ps(sum, term);
+            n += int(inner & 1u);
+        }
+        __m128 moved = c;
+        if (n >= 1) {
+            // Lerp(0, sum / n, toVertexSpeed)
+            const __m128 zero = _mm_setzero_ps();
+            const __m128 b = _mm_div_ps(sum, _mm_set1_ps(float(n)));
+            moved = _mm_add_ps(moved, _mm_add_ps(zero, _mm_mul_ps(_mm_sub_ps(b, zero), followRate)));
+        }
+        // ReturnToInit: Lerp(current, init, returnSpeed)
+        moved = _mm_add_ps(moved, _mm_mul_ps(_mm_sub_ps(init, moved), returnRate));
+        _mm_storeu_ps(&self.current.x, _mm_or_ps(_mm_and_ps(moved, xyz), _mm_andnot_ps(xyz, selfRaw)));
+        alignas(16) float lanes[4];
+        _mm_store_ps(lanes, moved);
+        current = glm::vec3(lanes[0], lanes[1], lanes[2]);
+#else
+        const glm::vec3 init = self.init;
+        const glm::vec3 c = self.current;
+        float sx = 0.f, sy = 0.f, sz = 0.f;
+        int n = 0;
+        for (; nb != nbEnd; ++nb) {
+            const std::int32_t q = *nb;
+            const std::uint32_t inner = visit(q);
             const WaveVertex& other = wave[q];
             // follow = q − initDistance − current, initDistance = its rest − own rest
             const float fx = other.current.x - (other.init.x - init.x) - c.x;
@@ -487,10 +556,11 @@ void SqueezeSimulation::FollowRingAlone(const SqueezerJob& pass, int begin, int 
             sz += Masked(fz * keep, inner);
             n += int(inner & 1u);
         }
-        glm::vec3 current = c;
+        current = c;
         if (n >= 1) current += SqueezerJob::Lerp(glm::vec3(0.f), glm::vec3(sx, sy, sz) / float(n), job.toVertexSpeed);
         current = job.ReturnToInit(current, init);
         self.current = current;
+#endif
         VertexData& v = vertices_[std::size_t(self.vertex)];
         v.current = current;
         v.loopIndex = job.loopIndex;

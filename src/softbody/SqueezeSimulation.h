@@ -35,8 +35,12 @@ public:
     // Number of touch slots (touch ids 0 … 3).
     static constexpr int touchesLength = 4;
     static constexpr int kBatchSize = 64;
-    static constexpr int kDefaultWaveBatchesPerThread = 32;
-    static constexpr int kDefaultPressureBatchesPerThread = 128;
+    // A pass does a few nanoseconds of work a vertex, less than a woken thread costs
+    // and less than fetching what another core wrote: on the toys we ship (up to 40k
+    // vertices) every pass runs on the calling thread, and threads join only beyond
+    // 64k vertices in a pass or 16k on a ring.
+    static constexpr int kDefaultWaveBatchesPerThread = 256;
+    static constexpr int kDefaultPressureBatchesPerThread = 1024;
 
     // How the wave passes find their vertices. Both give the same positions.
     enum class PassMode {
@@ -109,7 +113,8 @@ public:
     // The pool the passes run on (not during UpdateVertecies).
     void SetJobSystem(JobSystem& jobs) { jobs_ = &jobs; }
     // How many 64-vertex batches of a pass make it worth calling in one more thread
-    // (wave passes of the frontier mode; the pressure pass, which visits every vertex).
+    // (rings of the frontier mode; the passes that visit every vertex: pressure, and
+    // return to rest in a frame without touches).
     // A pass does little work per vertex, and whatever another core touched has to
     // travel to the core that runs the next pass, so only long passes are shared out;
     // lower values (down to 1) share out more.
@@ -164,6 +169,8 @@ private:
         std::int32_t vertex;  // its index in the vertices (cache order)
     };
     static_assert(sizeof(WaveVertex) == 32);
+    // A frame without touches: the one pass of return to rest.
+    int RunReturnFrame();
     // Pass 0, the wave and the ring numbers left in the vertices; returns the passes.
     int RunFrontierFrame();
     void PressurePass(const SqueezerJob& pass);
