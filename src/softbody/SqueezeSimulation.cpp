@@ -342,20 +342,37 @@ struct QuietTest {
 #if defined(TB_SQUEEZE_SSE2)
     explicit QuietTest(const SqueezerJob& job) {
         const glm::mat4& m = job.toPressureSpace;
-        for (int r = 0; r < 2; ++r) {
-            row[r][0] = _mm_set1_ps(m[0][r]);
-            row[r][1] = _mm_set1_ps(m[1][r]);
-            row[r][2] = _mm_set1_ps(m[2][r]);
+        const glm::mat4& o = job.toObjectSpace;
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < 3; ++c) {
+                row[r][c] = _mm_set1_ps(m[c][r]);
+                back[r][c] = _mm_set1_ps(o[c][r]);
+            }
+            direction[r] = _mm_set1_ps(job.pressureDirection[r]);
         }
         for (int id = 0; id < 4; ++id) {
             const Touch& t = job.Slot(id);
             if (!t.isActive) continue;
-            touchX[touches] = _mm_set1_ps(t.pressureCurrentPosition.x);
-            touchY[touches] = _mm_set1_ps(t.pressureCurrentPosition.y);
-            ++touches;
+            Slot& s = slot[touches++];
+            s.x = _mm_set1_ps(t.pressureCurrentPosition.x);
+            s.y = _mm_set1_ps(t.pressureCurrentPosition.y);
+            s.z = _mm_set1_ps(t.pressureCurrentPosition.z);
+            const glm::vec3 drag = t.pressureDelta * t.pressureMult * job.moveSpeedMult;
+            for (int c = 0; c < 3; ++c) s.drag[c] = _mm_set1_ps(drag[c]);
+            s.mult = _mm_set1_ps(t.pressureMult);
+            s.presses = !(t.pressureMult <= 0.f);
         }
+        dragWeighted = job.moveRadiusSqr > 0.f;
+        pressWeighted = job.radiusSqr > 0.f;
+        one = _mm_set1_ps(1.f);
+        tiny = _mm_set1_ps(1e-5f);
         moveRadiusSqr = _mm_set1_ps(job.moveRadiusSqr);
+        radiusSqr = _mm_set1_ps(job.radiusSqr);
+        maxDeep = _mm_set1_ps(job.maxPressureDeep);
+        attenuation = _mm_set1_ps(job.pressureDeepAttenuation);
+        pressRate = _mm_set1_ps(SqueezerJob::Clamp01(job.pressureSpeed));
         maxMoveDistanceSqr = _mm_set1_ps(job.maxMoveDistanceSqr);
+        maxMove = _mm_set1_ps(job.maxMoveDistance);
     }
 
     // A bit per vertex (lowest for the first) that needs the full pressure pass.
@@ -363,15 +380,12 @@ struct QuietTest {
         const __m128 px = _mm_setr_ps(v[0].current.x, v[1].current.x, v[2].current.x, v[3].current.x);
         const __m128 py = _mm_setr_ps(v[0].current.y, v[1].current.y, v[2].current.y, v[3].current.y);
         const __m128 pz = _mm_setr_ps(v[0].current.z, v[1].current.z, v[2].current.z, v[3].current.z);
-        // Rotate: (m0 × p.x + m1 × p.y) + m2 × p.z, per coordinate.
-        const __m128 qx = _mm_add_ps(_mm_add_ps(_mm_mul_ps(row[0][0], px), _mm_mul_ps(row[0][1], py)),
-                                     _mm_mul_ps(row[0][2], pz));
-        const __m128 qy = _mm_add_ps(_mm_add_ps(_mm_mul_ps(row[1][0], px), _mm_mul_ps(row[1][1], py)),
-                                     _mm_mul_ps(row[1][2], pz));
+        const __m128 qx = Turn(row[0], px, py, pz);
+        const __m128 qy = Turn(row[1], px, py, pz);
         __m128 near = _mm_setzero_ps();
         for (int t = 0; t < touches; ++t) {
-            const __m128 dx = _mm_sub_ps(qx, touchX[t]);
-            const __m128 dy = _mm_sub_ps(qy, touchY[t]);
+            const __m128 dx = _mm_sub_ps(qx, slot[t].x);
+            const __m128 dy = _mm_sub_ps(qy, slot[t].y);
             const __m128 d2 = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy));
             near = _mm_or_ps(near, _mm_cmpngt_ps(d2, moveRadiusSqr));  // not (d² > radius²)
         }
@@ -383,12 +397,110 @@ struct QuietTest {
         return unsigned(_mm_movemask_ps(_mm_or_ps(near, far)));
     }
 
-    __m128 row[2][3];
-    __m128 touchX[4];
-    __m128 touchY[4];
+    // Pass 0 for four vertices, lane by lane the very operations of UpdatePressure and
+    // UpdateMaxDistance in their order; where the scalar code skips a step, the lane
+    // keeps its old value (a select, never an added zero, which would turn -0 into +0).
+    // Stores the positions and ring numbers and returns a bit per pressed vertex.
+    unsigned Press(VertexData* v) const {
+        __m128 px = _mm_setr_ps(v[0].current.x, v[1].current.x, v[2].current.x, v[3].current.x);
+        __m128 py = _mm_setr_ps(v[0].current.y, v[1].current.y, v[2].current.y, v[3].current.y);
+        __m128 pz = _mm_setr_ps(v[0].current.z, v[1].current.z, v[2].current.z, v[3].current.z);
+        __m128 qx, qy, qz;
+        ToPressure(px, py, pz, qx, qy, qz);
+        const __m128 zero = _mm_setzero_ps();
+        __m128 sumDeep = zero;
+        __m128 count = zero;
+        __m128 pressed = zero;
+        for (int t = 0; t < touches; ++t) {
+            const Slot& s = slot[t];
+            const __m128 dx = _mm_sub_ps(qx, s.x);
+            const __m128 dy = _mm_sub_ps(qy, s.y);
+            const __m128 d2 = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy));
+            const __m128 dragged = _mm_cmpngt_ps(d2, moveRadiusSqr);
+            if (_mm_movemask_ps(dragged) == 0) continue;
+            // m = pressureDelta × pressureMult × moveSpeedMult × w, turned back into the toy's space
+            const __m128 w = dragWeighted ? _mm_sub_ps(one, _mm_div_ps(d2, moveRadiusSqr)) : zero;
+            const __m128 mx = _mm_mul_ps(s.drag[0], w), my = _mm_mul_ps(s.drag[1], w), mz = _mm_mul_ps(s.drag[2], w);
+            px = Select(dragged, _mm_add_ps(px, Turn(back[0], mx, my, mz)), px);
+            py = Select(dragged, _mm_add_ps(py, Turn(back[1], mx, my, mz)), py);
+            pz = Select(dragged, _mm_add_ps(pz, Turn(back[2], mx, my, mz)), pz);
+            // Depth from the view of the vertex before this slot's drag.
+            const __m128 depth = _mm_sub_ps(qz, s.z);
+            ToPressure(px, py, pz, qx, qy, qz);
+            if (!s.presses) continue;
+            const __m128 ratio = pressWeighted ? _mm_div_ps(d2, radiusSqr) : one;
+            const __m128 target = _mm_mul_ps(s.mult, _mm_sub_ps(maxDeep, _mm_mul_ps(ratio, attenuation)));
+            const __m128 press =
+                _mm_and_ps(_mm_and_ps(dragged, _mm_cmpngt_ps(d2, radiusSqr)), _mm_cmpngt_ps(depth, target));
+            // Lerp(0, target − depth, pressureSpeed)
+            const __m128 sink = _mm_add_ps(zero, _mm_mul_ps(_mm_sub_ps(_mm_sub_ps(target, depth), zero), pressRate));
+            sumDeep = Select(press, _mm_add_ps(sumDeep, sink), sumDeep);
+            count = Select(press, _mm_add_ps(count, one), count);
+            pressed = _mm_or_ps(pressed, press);
+        }
+        // current += pressureDirection × (sumDeep / targetCount)
+        const __m128 deep = _mm_div_ps(sumDeep, Select(pressed, count, one));
+        px = Select(pressed, _mm_add_ps(px, _mm_mul_ps(direction[0], deep)), px);
+        py = Select(pressed, _mm_add_ps(py, _mm_mul_ps(direction[1], deep)), py);
+        pz = Select(pressed, _mm_add_ps(pz, _mm_mul_ps(direction[2], deep)), pz);
+        // UpdateMaxDistance
+        const __m128 ix = _mm_setr_ps(v[0].init.x, v[1].init.x, v[2].init.x, v[3].init.x);
+        const __m128 iy = _mm_setr_ps(v[0].init.y, v[1].init.y, v[2].init.y, v[3].init.y);
+        const __m128 iz = _mm_setr_ps(v[0].init.z, v[1].init.z, v[2].init.z, v[3].init.z);
+        const __m128 ox = _mm_sub_ps(px, ix), oy = _mm_sub_ps(py, iy), oz = _mm_sub_ps(pz, iz);
+        const __m128 off2 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(ox, ox), _mm_mul_ps(oy, oy)), _mm_mul_ps(oz, oz));
+        const __m128 far = _mm_cmpge_ps(off2, maxMoveDistanceSqr);
+        if (_mm_movemask_ps(far) != 0) {
+            // init + Normalize(off) × maxMoveDistance
+            const __m128 length = _mm_sqrt_ps(off2);
+            const __m128 some = _mm_cmpgt_ps(length, tiny);
+            const __m128 divisor = Select(some, length, one);
+            const __m128 nx = _mm_and_ps(some, _mm_div_ps(ox, divisor));
+            const __m128 ny = _mm_and_ps(some, _mm_div_ps(oy, divisor));
+            const __m128 nz = _mm_and_ps(some, _mm_div_ps(oz, divisor));
+            px = Select(far, _mm_add_ps(ix, _mm_mul_ps(nx, maxMove)), px);
+            py = Select(far, _mm_add_ps(iy, _mm_mul_ps(ny, maxMove)), py);
+            pz = Select(far, _mm_add_ps(iz, _mm_mul_ps(nz, maxMove)), pz);
+        }
+        alignas(16) float x[4], y[4], z[4];
+        _mm_store_ps(x, px);
+        _mm_store_ps(y, py);
+        _mm_store_ps(z, pz);
+        const unsigned mask = unsigned(_mm_movemask_ps(pressed));
+        for (int lane = 0; lane < 4; ++lane) {
+            v[lane].current = glm::vec3(x[lane], y[lane], z[lane]);
+            v[lane].loopIndex = (mask >> lane) & 1u;
+        }
+        return mask;
+    }
+
+    static __m128 Select(__m128 mask, __m128 a, __m128 b) { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); }
+    // (m0 × p.x + m1 × p.y) + m2 × p.z, as Rotate does it per coordinate.
+    static __m128 Turn(const __m128 (&m)[3], __m128 x, __m128 y, __m128 z) {
+        return _mm_add_ps(_mm_add_ps(_mm_mul_ps(m[0], x), _mm_mul_ps(m[1], y)), _mm_mul_ps(m[2], z));
+    }
+    void ToPressure(__m128 x, __m128 y, __m128 z, __m128& qx, __m128& qy, __m128& qz) const {
+        qx = Turn(row[0], x, y, z);
+        qy = Turn(row[1], x, y, z);
+        qz = Turn(row[2], x, y, z);
+    }
+
+    struct Slot {
+        __m128 x, y, z;     // pressureCurrentPosition
+        __m128 drag[3];     // pressureDelta × pressureMult × moveSpeedMult
+        __m128 mult;        // pressureMult
+        bool presses;       // pressureMult > 0
+    };
+    __m128 row[3][3];   // toPressureSpace: row[r][c] multiplies coordinate c into r
+    __m128 back[3][3];  // toObjectSpace, the same way
+    __m128 direction[3];
+    Slot slot[4];
     int touches = 0;
-    __m128 moveRadiusSqr;
-    __m128 maxMoveDistanceSqr;
+    bool dragWeighted = true;   // moveRadiusSqr > 0
+    bool pressWeighted = true;  // radiusSqr > 0
+    __m128 one, tiny;
+    __m128 moveRadiusSqr, radiusSqr, maxDeep, attenuation, pressRate;
+    __m128 maxMoveDistanceSqr, maxMove;
 #else
     explicit QuietTest(const SqueezerJob&) {}
 #endif
@@ -406,17 +518,18 @@ void SqueezeSimulation::PressurePass(const SqueezerJob& pass) {
         int k = begin;
 #if defined(TB_SQUEEZE_SSE2)
         // Four vertices at a time: most lie far from every finger and within reach of
-        // rest, and pass 0 only clears their ring number; the others take Execute.
+        // rest, and pass 0 only clears their ring number; the others take the pass in
+        // four lanes.
         for (; k + 4 <= end; k += 4) {
-            const unsigned busy = quiet.Busy(vertices + k);
-            for (int lane = 0; lane < 4; ++lane) {
-                if (busy & (1u << lane)) {
-                    pass.Execute(k + lane, marks);
-                } else {
-                    vertices[k + lane].loopIndex = 0;
+            if (quiet.Busy(vertices + k) != 0) {
+                const unsigned pressed = quiet.Press(vertices + k);
+                for (int lane = 0; lane < 4; ++lane) {
+                    if (pressed & (1u << lane)) marks.Pressed(k + lane);
                 }
-                wave[waveIndex[k + lane]].current = vertices[k + lane].current;
+            } else {
+                for (int lane = 0; lane < 4; ++lane) vertices[k + lane].loopIndex = 0;
             }
+            for (int lane = 0; lane < 4; ++lane) wave[waveIndex[k + lane]].current = vertices[k + lane].current;
         }
 #endif
         for (; k < end; ++k) {
