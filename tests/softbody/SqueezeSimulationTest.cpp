@@ -415,26 +415,49 @@ void DraggedChainEnd(SqueezeSimulation& sim, int frame) {
     if (frame == 80) sim.StopTouch(1);
 }
 
+// One finger pressing just in front of a flat grid and sliding across it.
+void SlidingOnAGrid(SqueezeSimulation& sim, int frame) {
+    if (frame == 0) sim.StartTouch(0, glm::vec3(0.05f, 0.02f, -0.1f));
+    else sim.UpdateTouch(0, glm::vec3(0.05f + 0.004f * float(frame % 25), 0.02f, -0.1f));
+}
+
 struct Scenario {
     const char* name;
     std::vector<VertexCache> (*cache)();
     void (*play)(SqueezeSimulation&, int frame);
     glm::vec3 direction;
     int batchesPerThread = SqueezeSimulation::kDefaultWaveBatchesPerThread;
+    SqueezerSettings settings = {};
 };
 
 std::vector<VertexCache> Sphere642() { return CacheOf(IcoSphere(3)); }
 std::vector<VertexCache> Sphere2562() { return CacheOf(IcoSphere(4)); }
 std::vector<VertexCache> Chain80() { return Chain(80, 0.05f); }
+// A grid, and beside it a chain of its own behind the press depth, every y of it -0:
+// the chain is dragged in part and never joins a wave, so a step that adds +0 where
+// the plain scan leaves a coordinate alone turns its -0 into +0, which the hash sees.
+std::vector<VertexCache> GridBesideAChain() {
+    std::vector<VertexCache> cache = CacheOf(Grid(21, 0.02f));
+    const int offset = int(cache.size());
+    std::vector<VertexCache> chain = Chain(26, 0.02f, glm::vec3(0.1f, 0.f, 0.5f), offset, offset);
+    for (VertexCache& e : chain) e.position.y = -0.f;
+    cache.insert(cache.end(), chain.begin(), chain.end());
+    return cache;
+}
+SqueezerSettings HalfStretch() {
+    SqueezerSettings s;
+    s.toVertexCurrentInitWeight = 0.5f;
+    return s;
+}
 
 class FrontierTest : public SqueezeSimulationTest, public ::testing::WithParamInterface<Scenario> {};
 
 TEST_P(FrontierTest, GivesTheLiteralScansPositionsAndPasses) {
     const Scenario s = GetParam();
     JobSystem single(1);
-    auto literal = std::make_unique<SqueezeSimulation>(s.cache(), 0, SqueezerSettings{}, 1.f / 60.f, single);
+    auto literal = std::make_unique<SqueezeSimulation>(s.cache(), 0, s.settings, 1.f / 60.f, single);
     literal->SetPassMode(SqueezeSimulation::PassMode::LiteralScan);
-    auto fast = Make(s.cache(), 0);
+    auto fast = Make(s.cache(), 0, s.settings);
     fast->SetWaveBatchesPerThread(s.batchesPerThread);
     fast->SetPressureBatchesPerThread(s.batchesPerThread);
     literal->UpdatePressureDirection(s.direction);
@@ -461,7 +484,12 @@ INSTANTIATE_TEST_SUITE_P(
                       Scenario{"SphereSeenAskew", Sphere642, FourMovingTouches, {0.3f, -0.5f, 0.81f}},
                       // Rings of a few batches each, every one of them shared out among the threads.
                       Scenario{"WaveOnEveryThread", Sphere2562, FourMovingTouches, {0, 0, 1}, 1},
-                      Scenario{"ChainPastTheLimit", Chain80, DraggedChainEnd, {0, 0, 1}}),
+                      Scenario{"ChainPastTheLimit", Chain80, DraggedChainEnd, {0, 0, 1}},
+                      // The follow that weighs the rest length in, alone and shared out.
+                      Scenario{"StretchKeptAlone", Sphere642, FourMovingTouches, {0, 0, 1},
+                               SqueezeSimulation::kDefaultWaveBatchesPerThread, HalfStretch()},
+                      Scenario{"StretchKeptOnEveryThread", Sphere2562, FourMovingTouches, {0, 0, 1}, 1, HalfStretch()},
+                      Scenario{"SignedZerosKept", GridBesideAChain, SlidingOnAGrid, {0, 0, 1}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SqueezeSimulationTest, PositionsDoNotDependOnTheNumberOfWorkers) {
