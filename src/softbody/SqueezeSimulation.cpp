@@ -247,8 +247,10 @@ void SqueezeSimulation::UpdatePressureDirection(glm::vec3 pressureDirection) {
 }
 
 int SqueezeSimulation::UpdateVertecies() {
+    const bool touched = squeezerJob_.AnyTouchActive();
+    if (touched) settled_ = false;
     // The frontier is worth keeping only when a touch can start a wave.
-    if (passMode_ == PassMode::Frontier && squeezerJob_.AnyTouchActive()) {
+    if (passMode_ == PassMode::Frontier && touched) {
         lastPassCount_ = RunFrontierFrame();
         return lastPassCount_;
     }
@@ -283,18 +285,28 @@ int SqueezeSimulation::UpdateVertecies() {
 int SqueezeSimulation::RunReturnFrame() {
     squeezerJob_.loopIndex = 0;
     *updatePtr_ = 0;
+    // Nothing but a touch moves a vertex, and the return to rest of a toy that moved
+    // nothing last frame gives the same bits again.
+    if (settled_) return 1;
     const SqueezerJob pass = squeezerJob_;
     VertexData* vertices = vertices_.get();
-    jobs_->ParallelFor(int(vertexCount_), kBatchSize, pressureBatchesPerThread_, [&pass, vertices](int begin, int end) {
+    std::atomic<bool> moved{false};
+    jobs_->ParallelFor(int(vertexCount_), kBatchSize, pressureBatchesPerThread_, [&pass, vertices, &moved](int begin, int end) {
+        bool any = false;
         for (int k = begin; k < end; ++k) {
             // UpdateToInit. A vertex that has come to rest gets back the very bits it
-            // has, so it is not stored: a toy nobody touches reads its vertices and
-            // writes nothing.
+            // has, so it is not stored: a toy at rest reads its vertices and writes
+            // nothing.
             VertexData& v = vertices[k];
             const glm::vec3 current = pass.ReturnToInit(v.current, v.init);
-            if (std::memcmp(&current, &v.current, sizeof current) != 0) v.current = current;
+            if (std::memcmp(&current, &v.current, sizeof current) != 0) {
+                v.current = current;
+                any = true;
+            }
         }
+        if (any) moved.store(true, std::memory_order_relaxed);
     });
+    settled_ = !moved.load(std::memory_order_relaxed);
     return 1;
 }
 

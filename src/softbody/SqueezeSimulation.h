@@ -73,6 +73,10 @@ public:
     // logs "To vertex updated 56 times. Force interrupt loop". Returns the number of
     // passes. Allocates nothing.
     int UpdateVertecies();
+    // True when the last frame had no touch and moved no vertex: every frame after it
+    // leaves the positions as they are until a touch starts, so the owner may skip
+    // writing the mesh back.
+    bool Settled() const { return settled_; }
     // Writes every vertex's simulated position into VerticesPositions() at its mesh
     // index and at each of its seam duplicates.
     void UpdateMesh();
@@ -162,15 +166,17 @@ private:
     // breadth first over the mesh so that neighbours lie close together; ring numbers
     // lie in a byte each in `rings_` (10 kB for a 10k toy, which stays in the nearest
     // cache). A followed vertex's position is stored in its VertexData at once.
-    struct WaveVertex {
+    struct alignas(32) WaveVertex {
         glm::vec3 current;  // valid once the vertex has been followed this frame
         std::int32_t firstNeighbour;
         glm::vec3 init;
         std::int32_t vertex;  // its index in the vertices (cache order)
     };
     static_assert(sizeof(WaveVertex) == 32);
-    // A frame without touches: the one pass of return to rest.
+    // A frame without touches: the one pass of return to rest, skipped once a pass has
+    // moved no vertex (until a touch comes).
     int RunReturnFrame();
+    bool settled_ = false;
     // Pass 0, the wave and the ring numbers left in the vertices; returns the passes.
     int RunFrontierFrame();
     void PressurePass(const SqueezerJob& pass);

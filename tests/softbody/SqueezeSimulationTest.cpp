@@ -176,6 +176,40 @@ TEST_F(SqueezeSimulationTest, FrameWithoutTouchRunsOnePassOfReturnToRest) {
     EXPECT_GT(moved, 50);
 }
 
+// A toy whose return to rest has stopped changing any bit skips the pass: it keeps the
+// literal scan's positions while it rests and wakes with the next touch.
+TEST_F(SqueezeSimulationTest, SettledToyKeepsThePlainScansPositionsAndWakesOnTouch) {
+    JobSystem single(1);
+    const std::vector<VertexCache> cache = CacheOf(Grid(9, 0.04f));
+    SqueezeSimulation literal(cache, 0, SqueezerSettings{}, 1.f / 60.f, single);
+    literal.SetPassMode(SqueezeSimulation::PassMode::LiteralScan);
+    auto fast = Make(cache, 0);
+    auto both = [&](auto&& act) {
+        act(literal);
+        act(*fast);
+        literal.UpdateVertecies();
+        fast->UpdateVertecies();
+    };
+    both([](SqueezeSimulation&) {});
+    EXPECT_TRUE(fast->Settled()) << "at rest from set-up";
+    both([](SqueezeSimulation& s) { s.StartTouch(0, glm::vec3(0.01f, 0.f, -0.1f)); });
+    EXPECT_FALSE(fast->Settled());
+    both([](SqueezeSimulation& s) { s.StopTouch(0); });
+    EXPECT_FALSE(fast->Settled()) << "springing back";
+    int frames = 0;
+    while (!fast->Settled() && frames < 20000) {
+        both([](SqueezeSimulation&) {});
+        ++frames;
+    }
+    ASSERT_TRUE(fast->Settled());
+    for (int i = 0; i < 3; ++i) both([](SqueezeSimulation&) {});
+    EXPECT_EQ(test::PositionHash(*fast), test::PositionHash(literal));
+    both([](SqueezeSimulation& s) { s.StartTouch(1, glm::vec3(-0.05f, 0.02f, -0.1f)); });
+    EXPECT_FALSE(fast->Settled());
+    EXPECT_EQ(test::PositionHash(*fast), test::PositionHash(literal));
+    EXPECT_NE(test::PositionHash(*fast), test::PositionHash(SqueezeSimulation(cache, 0, SqueezerSettings{}, 1.f / 60.f, single)));
+}
+
 TEST_F(SqueezeSimulationTest, TouchInFrontOfTheSurfaceOnlyDrags) {
     // The grid lies 1 behind the finger, deeper than any dent: nothing sinks and no
     // wave starts, but the finger's movement drags what lies within 1.5 × 0.2 across.
