@@ -258,6 +258,8 @@ int SqueezeSimulation::UpdateVertecies() {
         lastPassCount_ = RunReturnFrame();
         return lastPassCount_;
     }
+    // The plain scan moves the vertices past the frontier's packed copy.
+    waveInSync_ = false;
     std::atomic_ref<std::uint8_t> flag(*updatePtr_);
     const int vertexCount = int(vertexCount_);
     int passes = 0;
@@ -307,6 +309,7 @@ int SqueezeSimulation::RunReturnFrame() {
         if (any) moved.store(true, std::memory_order_relaxed);
     });
     settled_ = !moved.load(std::memory_order_relaxed);
+    if (!settled_) waveInSync_ = false;
     return 1;
 }
 
@@ -315,6 +318,7 @@ int SqueezeSimulation::RunFrontierFrame() {
     std::fill(rings_.get(), rings_.get() + vertexCount_, std::uint8_t(0));
     queueEnd_.store(0, std::memory_order_relaxed);
     PressurePass(squeezerJob_);
+    waveInSync_ = true;
 
     // Ring L is the queue's [begin, end); following it queues ring L + 1 behind it. Pass
     // L of the plain scan runs exactly when ring L has vertices.
@@ -525,6 +529,10 @@ void SqueezeSimulation::PressurePass(const SqueezerJob& pass) {
     VertexData* vertices = vertices_.get();
     WaveVertex* wave = wave_.get();
     const std::int32_t* waveIndex = waveIndex_.get();
+    // The wave reads positions from its packed copy. After a frame with touches the copy
+    // holds every vertex's position, so only the vertices this pass moves are copied;
+    // after frames that moved vertices without it, all are.
+    const bool inSync = waveInSync_;
     jobs_->ParallelFor(int(vertexCount_), kBatchSize, pressureBatchesPerThread_, [&](int begin, int end) {
         RingMarks marks(*this);
         int k = begin;
@@ -533,7 +541,8 @@ void SqueezeSimulation::PressurePass(const SqueezerJob& pass) {
         // rest, and pass 0 only clears their ring number; the others take the pass in
         // four lanes.
         for (; k + 4 <= end; k += 4) {
-            if (quiet.Busy(vertices + k) != 0) {
+            const bool busy = quiet.Busy(vertices + k) != 0;
+            if (busy) {
                 const unsigned pressed = quiet.Press(vertices + k);
                 for (int lane = 0; lane < 4; ++lane) {
                     if (pressed & (1u << lane)) marks.Pressed(k + lane);
@@ -541,7 +550,9 @@ void SqueezeSimulation::PressurePass(const SqueezerJob& pass) {
             } else {
                 for (int lane = 0; lane < 4; ++lane) vertices[k + lane].loopIndex = 0;
             }
-            for (int lane = 0; lane < 4; ++lane) wave[waveIndex[k + lane]].current = vertices[k + lane].current;
+            if (busy || !inSync) {
+                for (int lane = 0; lane < 4; ++lane) wave[waveIndex[k + lane]].current = vertices[k + lane].current;
+            }
         }
 #endif
         for (; k < end; ++k) {

@@ -193,6 +193,8 @@ private:
     std::unique_ptr<std::uint8_t[]> rings_;
     std::unique_ptr<std::int32_t[]> queue_;  // one spare slot for the branch-free push
     std::atomic<std::int32_t> queueEnd_{0};
+    // Whether every vertex's position in `wave_` is its position now.
+    bool waveInSync_ = true;
 };
 
 }  // namespace tb

@@ -449,6 +449,21 @@ void DraggedChainEnd(SqueezeSimulation& sim, int frame) {
     if (frame == 80) sim.StopTouch(1);
 }
 
+// One finger, then none for a while (the toy springs back), then another finger on the
+// far side of the sphere, whose wave crosses where the first dent was.
+void FingersTakingTurns(SqueezeSimulation& sim, int frame) {
+    if (frame < 30) {
+        FourMovingTouches(sim, frame);
+        for (int id = 1; id < 4; ++id) sim.StopTouch(id);
+    } else if (frame == 30) {
+        sim.StopTouch(0);
+    } else if (frame == 45) {
+        sim.StartTouch(3, glm::vec3(0.45f, -0.45f, -0.77f));
+    } else if (frame > 45) {
+        sim.UpdateTouch(3, glm::vec3(0.45f + 0.002f * float(frame % 9), -0.45f, -0.77f));
+    }
+}
+
 // One finger pressing just in front of a flat grid and sliding across it.
 void SlidingOnAGrid(SqueezeSimulation& sim, int frame) {
     if (frame == 0) sim.StartTouch(0, glm::vec3(0.05f, 0.02f, -0.1f));
@@ -523,7 +538,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Scenario{"StretchKeptAlone", Sphere642, FourMovingTouches, {0, 0, 1},
                                SqueezeSimulation::kDefaultWaveBatchesPerThread, HalfStretch()},
                       Scenario{"StretchKeptOnEveryThread", Sphere2562, FourMovingTouches, {0, 0, 1}, 1, HalfStretch()},
-                      Scenario{"SignedZerosKept", GridBesideAChain, SlidingOnAGrid, {0, 0, 1}}),
+                      Scenario{"SignedZerosKept", GridBesideAChain, SlidingOnAGrid, {0, 0, 1}},
+                      Scenario{"FingersTakingTurns", Sphere642, FingersTakingTurns, {0, 0, 1}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SqueezeSimulationTest, PositionsDoNotDependOnTheNumberOfWorkers) {
