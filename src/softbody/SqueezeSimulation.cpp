@@ -223,19 +223,21 @@ void SqueezeSimulation::BuildWave() {
         }
     }
 
-    wave_ = std::make_unique<WaveVertex[]>(vertexCount_ + 1);
+    wave_ = std::make_unique<WaveVertex[]>(vertexCount_);
+    waveLinks_ = std::make_unique<WaveLinks[]>(vertexCount_ + 1);
     waveNeighbours_ = std::make_unique<std::int32_t[]>(connectionCount_);
     std::int32_t first = 0;
     for (std::int32_t w = 0; w < n; ++w) {
         const VertexData& v = vertices_[std::size_t(order[std::size_t(w)])];
-        wave_[std::size_t(w)] = {v.current, first, v.init, order[std::size_t(w)]};
+        wave_[std::size_t(w)] = {v.current, 0.f, v.init, 0.f};
+        waveLinks_[std::size_t(w)] = {first, order[std::size_t(w)]};
         // In connection order: the follow sums its neighbours in that order.
         for (std::int32_t c = 0; c < v.connectionCount; ++c) {
             waveNeighbours_[std::size_t(first++)] =
                 waveIndex_[std::size_t(v.connectionsPtr[c].vertexPtr - vertices_.get())];
         }
     }
-    wave_[vertexCount_].firstNeighbour = first;
+    waveLinks_[vertexCount_] = {first, -1};
     rings_ = std::make_unique<std::uint8_t[]>(vertexCount_);
     queue_ = std::make_unique<std::int32_t[]>(vertexCount_ + 1);
 }
@@ -341,7 +343,7 @@ int SqueezeSimulation::RunFrontierFrame() {
     // Marked beyond the limit: the ring number shows, the vertex is never followed.
     const std::int32_t* queue = queue_.get();
     for (int k = begin; k < end; ++k) {
-        vertices_[std::size_t(wave_[std::size_t(queue[k])].vertex)].loopIndex = SqueezerJob::kMaxLoopIndex + 1;
+        vertices_[std::size_t(waveLinks_[std::size_t(queue[k])].vertex)].loopIndex = SqueezerJob::kMaxLoopIndex + 1;
     }
     // As the plain scan's last pass leaves it: raised only by marks past the limit.
     *updatePtr_ = limitReached && begin < end ? 1 : 0;
@@ -590,11 +592,12 @@ void SqueezeSimulation::FollowRange(const SqueezerJob& pass, int begin, int end,
     const SqueezerJob job = pass;
     const std::int32_t* queue = queue_.get();
     for (int k = begin; k < end; ++k) {
-        WaveVertex& self = wave_[std::size_t(queue[k])];
-        VertexData& v = vertices_[std::size_t(self.vertex)];
-        const std::int32_t first = self.firstNeighbour;
+        const auto index = std::size_t(queue[k]);
+        WaveVertex& self = wave_[index];
+        VertexData& v = vertices_[std::size_t(waveLinks_[index].vertex)];
+        const std::int32_t first = waveLinks_[index].firstNeighbour;
         RingNeighbours<shared> view{wave_.get(), rings_.get(), waveNeighbours_.get() + first,
-                                    wave_[std::size_t(queue[k]) + 1].firstNeighbour - first, self.init, marks};
+                                    waveLinks_[index + 1].firstNeighbour - first, self.init, marks};
         const glm::vec3 current = job.ReturnToInit(job.FollowNeighbours(self.current, view), self.init);
         self.current = current;
         v.current = current;
@@ -611,8 +614,10 @@ void SqueezeSimulation::FollowRingAlone(const SqueezerJob& pass, int begin, int 
     const __m128 keep4 = _mm_set1_ps(keep);
     const __m128 followRate = _mm_set1_ps(SqueezerJob::Clamp01(job.toVertexSpeed));
     const __m128 returnRate = _mm_set1_ps(SqueezerJob::Clamp01(job.returnSpeed));
+    const __m128 masks[2] = {_mm_setzero_ps(), _mm_castsi128_ps(_mm_set1_epi32(-1))};
 #endif
     WaveVertex* wave = wave_.get();
+    const WaveLinks* links = waveLinks_.get();
     std::uint8_t* rings = rings_.get();
     std::int32_t* queue = queue_.get();
     const std::int32_t* neighbours = waveNeighbours_.get();
@@ -621,12 +626,15 @@ void SqueezeSimulation::FollowRingAlone(const SqueezerJob& pass, int begin, int 
     // ahead, a vertex's record and neighbour list are there by the time it is followed.
     constexpr int kAhead = 8;
     for (int k = begin; k < end; ++k) {
-        if (k + 2 * kAhead < end) __builtin_prefetch(&wave[queue[k + 2 * kAhead]]);
-        if (k + kAhead < end) __builtin_prefetch(neighbours + wave[queue[k + kAhead]].firstNeighbour);
+        if (k + 2 * kAhead < end) {
+            __builtin_prefetch(&wave[queue[k + 2 * kAhead]]);
+            __builtin_prefetch(&links[queue[k + 2 * kAhead]]);
+        }
+        if (k + kAhead < end) __builtin_prefetch(neighbours + links[queue[k + kAhead]].firstNeighbour);
         const std::int32_t index = queue[k];
         WaveVertex& self = wave[index];
-        const std::int32_t* nb = neighbours + self.firstNeighbour;
-        const std::int32_t* nbEnd = neighbours + wave[index + 1].firstNeighbour;
+        const std::int32_t* nb = neighbours + links[index].firstNeighbour;
+        const std::int32_t* nbEnd = neighbours + links[index + 1].firstNeighbour;
         // 1 ≤ r < ring: an inner ring, followed; r = 0: outside the wave, marked and
         // queued. Both are worked out as values rather than taken as branches: the push
         // always writes the spare slot and moves on only for a mark, and any other
@@ -642,22 +650,20 @@ void SqueezeSimulation::FollowRingAlone(const SqueezerJob& pass, int begin, int 
         };
         glm::vec3 current;
 #if defined(TB_SQUEEZE_SSE2)
-        // x, y, z in three lanes, the fourth kept at zero; lane by lane the operations
-        // of the scalar code below, in its order.
-        const __m128 xyz = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
-        const __m128 selfRaw = _mm_loadu_ps(&self.current.x);
-        const __m128 c = _mm_and_ps(selfRaw, xyz);
-        const __m128 init = _mm_and_ps(_mm_loadu_ps(&self.init.x), xyz);
+        // x, y, z in three lanes, the fourth zero in the records and so zero throughout;
+        // lane by lane the operations of the scalar code below, in its order.
+        const __m128 c = _mm_load_ps(&self.current.x);
+        const __m128 init = _mm_load_ps(&self.init.x);
         __m128 sum = _mm_setzero_ps();
         int n = 0;
         for (; nb != nbEnd; ++nb) {
             const std::int32_t q = *nb;
             const std::uint32_t inner = visit(q);
             const WaveVertex& other = wave[q];
-            const __m128 oc = _mm_and_ps(_mm_loadu_ps(&other.current.x), xyz);
-            const __m128 oi = _mm_and_ps(_mm_loadu_ps(&other.init.x), xyz);
+            const __m128 oc = _mm_load_ps(&other.current.x);
+            const __m128 oi = _mm_load_ps(&other.init.x);
             const __m128 f = _mm_sub_ps(_mm_sub_ps(oc, _mm_sub_ps(oi, init)), c);
-            const __m128 term = _mm_and_ps(_mm_mul_ps(f, keep4), _mm_castsi128_ps(_mm_set1_epi32(int(inner))));
+            const __m128 term = _mm_and_ps(_mm_mul_ps(f, keep4), masks[inner & 1u]);
             sum = _mm_add_ps(sum, term);
             n += int(inner & 1u);
         }
@@ -670,7 +676,7 @@ void SqueezeSimulation::FollowRingAlone(const SqueezerJob& pass, int begin, int 
         }
         // ReturnToInit: Lerp(current, init, returnSpeed)
         moved = _mm_add_ps(moved, _mm_mul_ps(_mm_sub_ps(init, moved), returnRate));
-        _mm_storeu_ps(&self.current.x, _mm_or_ps(_mm_and_ps(moved, xyz), _mm_andnot_ps(xyz, selfRaw)));
+        _mm_store_ps(&self.current.x, moved);
         alignas(16) float lanes[4];
         _mm_store_ps(lanes, moved);
         current = glm::vec3(lanes[0], lanes[1], lanes[2]);
@@ -697,7 +703,7 @@ void SqueezeSimulation::FollowRingAlone(const SqueezerJob& pass, int begin, int 
         current = job.ReturnToInit(current, init);
         self.current = current;
 #endif
-        VertexData& v = vertices_[std::size_t(self.vertex)];
+        VertexData& v = vertices_[std::size_t(links[index].vertex)];
         v.current = current;
         v.loopIndex = job.loopIndex;
     }
@@ -755,9 +761,11 @@ void SqueezeSimulation::SetTouchToJob(int id, const Touch& touch) {
 }
 
 std::size_t SqueezeSimulation::SimulationBytes() const {
-    return vertexCount_ * (sizeof(VertexData) + sizeof(WaveVertex) + sizeof(std::int32_t) + sizeof(std::uint8_t) +
-                           sizeof(std::int32_t)) +
-           sizeof(WaveVertex) + sizeof(std::int32_t) + connectionCount_ * (sizeof(Connection) + sizeof(std::int32_t)) +
+    // Per vertex: its record, the wave's copy and links, its place in the wave, its ring
+    // number and its queue slot; the links and the queue have one entry more.
+    return vertexCount_ * (sizeof(VertexData) + sizeof(WaveVertex) + sizeof(WaveLinks) + sizeof(std::int32_t) +
+                           sizeof(std::uint8_t) + sizeof(std::int32_t)) +
+           sizeof(WaveLinks) + sizeof(std::int32_t) + connectionCount_ * (sizeof(Connection) + sizeof(std::int32_t)) +
            sizeof(std::uint8_t) + verticesPositions_.size() * sizeof(glm::vec3) +
            writeBack_.size() * sizeof(writeBack_[0]);
 }

@@ -73,9 +73,9 @@ public:
     // logs "To vertex updated 56 times. Force interrupt loop". Returns the number of
     // passes. Allocates nothing.
     int UpdateVertecies();
-    // True when the last frame had no touch and moved no vertex: every frame after it
-    // leaves the positions as they are until a touch starts, so the owner may skip
-    // writing the mesh back.
+    // True (in the frontier mode) when the last frame had no touch and moved no vertex:
+    // every frame after it leaves the positions as they are until a touch starts, so the
+    // owner may skip writing the mesh back.
     bool Settled() const { return settled_; }
     // Writes every vertex's simulated position into VerticesPositions() at its mesh
     // index and at each of its seam duplicates.
@@ -161,16 +161,24 @@ private:
     // That gives the plain scan's positions and pass counts without visiting anybody
     // off the ring.
     //
-    // What the wave reads of a neighbour lies in `wave_`: position, rest position and
-    // where its neighbours start in `waveNeighbours_`, 32 bytes a vertex, numbered
-    // breadth first over the mesh so that neighbours lie close together; ring numbers
+    // What the wave reads of a neighbour lies in `wave_`: position and rest position, 32
+    // bytes a vertex, numbered breadth first over the mesh so that neighbours lie close
+    // together, and where its neighbours start lies in `waveLinks_`; ring numbers
     // lie in a byte each in `rings_` (10 kB for a 10k toy, which stays in the nearest
-    // cache). A followed vertex's position is stored in its VertexData at once.
+    // cache). A followed vertex's position is stored in its VertexData at once. A ring
+    // long enough to be shared among threads marks with compare-and-swap, so that one
+    // task alone queues each vertex.
     struct alignas(32) WaveVertex {
-        glm::vec3 current;  // valid once the vertex has been followed this frame
-        std::int32_t firstNeighbour;
+        glm::vec3 current;  // the vertex's position while `waveInSync_`; a followed one's always
+        float zero0;        // 0: the records load straight into four-lane registers
         glm::vec3 init;
-        std::int32_t vertex;  // its index in the vertices (cache order)
+        float zero1;
+    };
+    // Where a vertex's neighbours start in `waveNeighbours_` and its index in the
+    // vertices (cache order).
+    struct WaveLinks {
+        std::int32_t firstNeighbour;
+        std::int32_t vertex;
     };
     static_assert(sizeof(WaveVertex) == 32);
     // A frame without touches: the one pass of return to rest, skipped once a pass has
@@ -187,7 +195,8 @@ private:
     // The common case (rest offsets kept whole, one thread): the follow written without
     // a branch on the neighbours' rings, which the processor could not foresee.
     void FollowRingAlone(const SqueezerJob& job, int begin, int end);
-    std::unique_ptr<WaveVertex[]> wave_;  // one more than vertices, closing the last neighbour list
+    std::unique_ptr<WaveVertex[]> wave_;
+    std::unique_ptr<WaveLinks[]> waveLinks_;  // one more than vertices, closing the last neighbour list
     std::unique_ptr<std::int32_t[]> waveNeighbours_;
     std::unique_ptr<std::int32_t[]> waveIndex_;  // per vertex (cache order): its place in `wave_`
     std::unique_ptr<std::uint8_t[]> rings_;
