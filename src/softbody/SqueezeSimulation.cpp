@@ -534,7 +534,7 @@ void SqueezeSimulation::PressurePass(const SqueezerJob& pass) {
     // The wave reads positions from its packed copy. After a frame with touches the copy
     // holds every vertex's position, so only the vertices this pass moves are copied;
     // after frames that moved vertices without it, all are.
-    const bool inSync = waveInSync_;
+    [[maybe_unused]] const bool inSync = waveInSync_;
     jobs_->ParallelFor(int(vertexCount_), kBatchSize, pressureBatchesPerThread_, [&](int begin, int end) {
         RingMarks marks(*this);
         int k = begin;
