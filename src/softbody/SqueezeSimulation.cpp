@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cassert>
+#include <cstddef>
 #include <cstring>
 
 // SSE2 is part of every x86-64 processor; other processors (the phone's ARM) take the
@@ -32,6 +33,13 @@ constexpr std::string_view kLoopLimitError = "To vertex updated 56 times. Force 
 float Masked(float value, std::uint32_t mask) {
     return std::bit_cast<float>(std::bit_cast<std::uint32_t>(value) & mask);
 }
+#endif
+
+#if defined(TB_SQUEEZE_SSE2)
+// The return to rest loads and stores a position as four lanes, the fourth being the
+// padding behind it, and loads the rest position with the position's first coordinate.
+static_assert(offsetof(VertexData, current) + 16 <= offsetof(VertexData, connectionsPtr));
+static_assert(offsetof(VertexData, init) + 16 <= sizeof(VertexData));
 #endif
 
 bool ValidId(int id) { return id >= 0 && id < SqueezeSimulation::touchesLength; }
@@ -297,7 +305,27 @@ int SqueezeSimulation::RunReturnFrame() {
     std::atomic<bool> moved{false};
     jobs_->ParallelFor(int(vertexCount_), kBatchSize, pressureBatchesPerThread_, [&pass, vertices, &moved](int begin, int end) {
         bool any = false;
-        for (int k = begin; k < end; ++k) {
+        int k = begin;
+#if defined(TB_SQUEEZE_SSE2)
+        // Each vertex in four lanes as it lies in its record: the rest position from
+        // `init`, the position from `current` and the padding behind it, whose lane is
+        // cleared and stored back as it was. The same operations as UpdateToInit; stores
+        // and the test for a change go by the bits.
+        const __m128 xyz = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
+        const __m128 rate = _mm_set1_ps(SqueezerJob::Clamp01(pass.returnSpeed));
+        for (; k < end; ++k) {
+            VertexData& v = vertices[k];
+            const __m128 raw = _mm_loadu_ps(&v.current.x);
+            const __m128 c = _mm_and_ps(raw, xyz);
+            const __m128 i = _mm_and_ps(_mm_loadu_ps(&v.init.x), xyz);
+            const __m128 lerped = _mm_add_ps(c, _mm_mul_ps(_mm_sub_ps(i, c), rate));
+            const __m128i same = _mm_cmpeq_epi32(_mm_castps_si128(lerped), _mm_castps_si128(c));
+            if ((_mm_movemask_epi8(same) & 0xfff) == 0xfff) continue;
+            _mm_storeu_ps(&v.current.x, _mm_or_ps(_mm_and_ps(lerped, xyz), _mm_andnot_ps(xyz, raw)));
+            any = true;
+        }
+#endif
+        for (; k < end; ++k) {
             // UpdateToInit. A vertex that has come to rest gets back the very bits it
             // has, so it is not stored: a toy at rest reads its vertices and writes
             // nothing.
