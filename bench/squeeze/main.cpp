@@ -4,11 +4,13 @@
 // the process-wide pool, and the same with every pass shared out among the threads —
 // and printed as ratios against the literal scan. Before timing, every case is played
 // for 100 frames both ways and the largest difference in positions is printed; the
-// memory of the simulation arrays per vertex closes the report.
+// memory of the simulation arrays per vertex closes the report. Each case runs three
+// times (unless the command line says otherwise) and the ratios take the fastest.
 //
-// Cases: subdivided spheres of 2,562, 10,242 and 40,962 unique vertices with no touch,
-// one touch and four touches pressing and moving; a long tube pressed at one end, whose
-// wave reaches ring 56 every frame.
+// Cases: subdivided spheres of 2,562, 10,242 and 40,962 unique vertices with no touch
+// (at rest), one touch and four touches pressing and moving, and springing back from a
+// dent with no touch; a long tube pressed at one end, whose wave reaches ring 56 every
+// frame.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -55,7 +57,9 @@ Mesh Tube(int rings, int around) {
     return m;
 }
 
-enum class Touches { None, One, Four, TubeEnd };
+// Released: no touch in the timed frames, but every 60 frames (untimed) four fingers
+// press for 10 frames and let go, so the toy is always springing back.
+enum class Touches { None, One, Four, TubeEnd, Released };
 
 struct Case {
     std::string name;
@@ -68,7 +72,7 @@ struct Case {
 // outline so that four of them carry the wave over the whole sphere; each circles its
 // starting point.
 void PlayTouches(SqueezeSimulation& sim, Touches touches, int frame) {
-    if (touches == Touches::None) return;
+    if (touches == Touches::None || touches == Touches::Released) return;
     if (touches == Touches::TubeEnd) {
         if (frame == 0) sim.StartTouch(0, glm::vec3(0, 0, -0.1f));
         return;
@@ -86,6 +90,17 @@ void PlayTouches(SqueezeSimulation& sim, Touches touches, int frame) {
         sim.UpdateTouch(id, start + 0.05f * circle);
     }
 }
+
+// The dent a released toy springs back from.
+void Dent(SqueezeSimulation& sim) {
+    for (int frame = 0; frame < 10; ++frame) {
+        PlayTouches(sim, Touches::Four, frame);
+        sim.UpdateVertecies();
+    }
+    for (int id = 0; id < 4; ++id) sim.StopTouch(id);
+}
+
+bool DentDue(Touches touches, int frame) { return touches == Touches::Released && frame % 60 == 0; }
 
 // fast: the game's settings on the process-wide pool; shared: the same with every pass of
 // more than one batch shared out among the threads.
@@ -128,6 +143,11 @@ void Frame(benchmark::State& state, const Case& c, Variant v) {
     }
     long long passes = 0;
     for (auto _ : state) {
+        if (DentDue(c.touches, frame)) {
+            state.PauseTiming();
+            Dent(*sim);
+            state.ResumeTiming();
+        }
         PlayTouches(*sim, c.touches, frame++);
         passes += sim->UpdateVertecies();
         sim->UpdateMesh();
@@ -137,13 +157,17 @@ void Frame(benchmark::State& state, const Case& c, Variant v) {
     state.counters["vertices"] = double(sim->Vertices().size());
 }
 
-// Remembers each run's time per frame, to print the ratios at the end.
+// Remembers each run's time per frame, to print the ratios at the end. With
+// repetitions the fastest one counts: on a machine that others share, the slower
+// repetitions measure the others.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                times_[run.run_name.function_name] = run.GetAdjustedRealTime();
+                const double t = run.GetAdjustedRealTime();
+                const auto [it, added] = times_.try_emplace(run.run_name.function_name, t);
+                if (!added) it->second = std::min(it->second, t);
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -157,11 +181,12 @@ private:
     std::map<std::string, double> times_;
 };
 
-// A --benchmark_min_time on the command line (a quick smoke run) wins over the
-// minimum time set here, which Google Benchmark would otherwise keep.
-bool MinTimeOnCommandLine(int argc, char** argv) {
+// A --benchmark_min_time or --benchmark_repetitions on the command line (a quick
+// smoke run, or a longer one) wins over the value set here, which Google Benchmark
+// would otherwise keep.
+bool OnCommandLine(int argc, char** argv, std::string_view option) {
     for (int i = 1; i < argc; ++i)
-        if (std::string_view(argv[i]).starts_with("--benchmark_min_time")) return true;
+        if (std::string_view(argv[i]).starts_with(option)) return true;
     return false;
 }
 
@@ -184,6 +209,7 @@ int main(int argc, char** argv) {
         cases.push_back({std::string(name) + "/no-touch", cache, meshVertices, Touches::None});
         cases.push_back({std::string(name) + "/one-touch", cache, meshVertices, Touches::One});
         cases.push_back({std::string(name) + "/four-touches", cache, meshVertices, Touches::Four});
+        cases.push_back({std::string(name) + "/springing-back", cache, meshVertices, Touches::Released});
     }
     {
         const Mesh tube = Tube(120, 24);
@@ -202,6 +228,10 @@ int main(int argc, char** argv) {
         long long passes = 0;
         bool samePasses = true;
         for (int frame = 0; frame < 100; ++frame) {
+            if (DentDue(c.touches, frame)) {
+                Dent(*fast);
+                Dent(*literal);
+            }
             PlayTouches(*fast, c.touches, frame);
             PlayTouches(*literal, c.touches, frame);
             const int p = literal->UpdateVertecies();
@@ -215,18 +245,20 @@ int main(int argc, char** argv) {
             worst = std::max({worst, d.x, d.y, d.z});
             reached += literal->Vertices()[i].loopIndex != 0 ? 1 : 0;
         }
-        const double share = c.touches == Touches::None ? 0.0 : 100.0 * double(reached) / double(fast->Vertices().size());
+        const double share = c.touches == Touches::None || c.touches == Touches::Released ? 0.0 : 100.0 * double(reached) / double(fast->Vertices().size());
         std::printf("%-28s %9zu %12.3g %14.1f %11.1f%%%s\n", c.name.c_str(), fast->Vertices().size(), double(worst),
                     double(passes) / 100.0, share, samePasses ? "" : "  PASS COUNTS DIFFER");
     }
     std::printf("\n");
 
-    const bool minTimeGiven = MinTimeOnCommandLine(argc, argv);
+    const bool minTimeGiven = OnCommandLine(argc, argv, "--benchmark_min_time");
+    const bool repetitionsGiven = OnCommandLine(argc, argv, "--benchmark_repetitions");
     for (const Case& c : cases) {
         for (Variant v : {Variant::LiteralOneThread, Variant::FrontierOneThread, Variant::Fast, Variant::Shared}) {
             auto* b = benchmark::RegisterBenchmark(RunName(c, v).c_str(), [&c, v](benchmark::State& s) { Frame(s, c, v); })
                           ->Unit(benchmark::kMicrosecond);
             if (!minTimeGiven) b->MinTime(0.3);
+            if (!minTimeGiven && !repetitionsGiven) b->Repetitions(3);
         }
     }
     benchmark::Initialize(&argc, argv);

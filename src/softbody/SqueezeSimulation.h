@@ -35,8 +35,12 @@ public:
     // Number of touch slots (touch ids 0 … 3).
     static constexpr int touchesLength = 4;
     static constexpr int kBatchSize = 64;
-    static constexpr int kDefaultWaveBatchesPerThread = 32;
-    static constexpr int kDefaultPressureBatchesPerThread = 128;
+    // A pass does a few nanoseconds of work a vertex, less than a woken thread costs
+    // and less than fetching what another core wrote: on the toys we ship (up to 40k
+    // vertices) every pass runs on the calling thread, and threads join only beyond
+    // 64k vertices in a pass or 16k on a ring.
+    static constexpr int kDefaultWaveBatchesPerThread = 256;
+    static constexpr int kDefaultPressureBatchesPerThread = 1024;
 
     // How the wave passes find their vertices. Both give the same positions.
     enum class PassMode {
@@ -69,6 +73,10 @@ public:
     // logs "To vertex updated 56 times. Force interrupt loop". Returns the number of
     // passes. Allocates nothing.
     int UpdateVertecies();
+    // True (in the frontier mode) when the last frame had no touch and moved no vertex:
+    // every frame after it leaves the positions as they are until a touch starts, so the
+    // owner may skip writing the mesh back.
+    bool Settled() const { return settled_; }
     // Writes every vertex's simulated position into VerticesPositions() at its mesh
     // index and at each of its seam duplicates.
     void UpdateMesh();
@@ -101,7 +109,7 @@ public:
     std::uint8_t UpdateFlag() const { return *updatePtr_; }
     int LastPassCount() const { return lastPassCount_; }
     // Bytes held for the simulation: vertices, connections, flag, positions, write-back
-    // table and what the frontier mode keeps besides (packed copy, ring lists).
+    // table and what the frontier mode keeps besides (packed copy, rings, queue).
     std::size_t SimulationBytes() const;
 
     void SetPassMode(PassMode mode) { passMode_ = mode; }
@@ -109,7 +117,8 @@ public:
     // The pool the passes run on (not during UpdateVertecies).
     void SetJobSystem(JobSystem& jobs) { jobs_ = &jobs; }
     // How many 64-vertex batches of a pass make it worth calling in one more thread
-    // (wave passes of the frontier mode; the pressure pass, which visits every vertex).
+    // (rings of the frontier mode; the passes that visit every vertex: pressure, and
+    // return to rest in a frame without touches).
     // A pass does little work per vertex, and whatever another core touched has to
     // travel to the core that runs the next pass, so only long passes are shared out;
     // lower values (down to 1) share out more.
@@ -118,9 +127,13 @@ public:
     JobSystem& GetJobSystem() const { return *jobs_; }
 
 private:
-    struct FrontierMarks;
+    struct RingMarks;
+    template <bool shared>
+    struct RingNeighbours;
 
     void CalculateVerteciesAndConnection();
+    // Numbers the vertices breadth first for the wave and builds its packed copy.
+    void BuildWave();
 
     std::vector<VertexCache> verticesCache_;
     JobSystem* jobs_;
@@ -140,39 +153,57 @@ private:
     int lastPassCount_ = 0;
 
     // The frontier mode. Pass 0 runs over every vertex as in the plain scan (four at a
-    // time, vertices that no finger reaches and that lie within reach of rest only get
-    // their ring number cleared, which is all Execute would do to them) and copies each
-    // vertex's position and ring number into `wave_`. The wave passes
-    // then visit only the vertices listed in `ringList_`, and work on `wave_`, which
-    // packs what they read — position, ring number, rest position, where the vertex's
-    // neighbours start in `waveNeighbours_` — into 32 bytes a vertex, and neighbours
-    // into 4-byte indices, so that a ring and its surroundings stay in the cache; the
-    // arithmetic is Execute's own (FollowNeighbours, ReturnToInit), and ring numbers are
-    // marked with atomic stores as in the vertices. Once the frame's passes are over the
-    // positions and ring numbers are copied back into the vertices.
+    // time: vertices that no finger reaches and that lie within reach of rest only get
+    // their ring number cleared, which is all Execute would do to them) and queues the
+    // pressed ones. The wave then walks one breadth-first queue, ring after ring: each
+    // vertex a ring marks joins the queue's end, so the queue holds ring 1, then ring
+    // 2, and so on, and a ring's vertices read only rings before them, which are done.
+    // That gives the plain scan's positions and pass counts without visiting anybody
+    // off the ring.
     //
-    // Each batch reports the vertices it pressed or marked into `candidates_`; between
-    // passes the main thread turns them into the next ring list. Tasks racing to mark
-    // the same vertex may both report it, so a vertex is listed only the first time:
-    // `listed_` holds, per vertex, the number of the pass that last listed it.
-    struct WaveVertex {
-        glm::vec3 current;
-        std::int32_t loopIndex;
+    // What the wave reads of a neighbour lies in `wave_`: position and rest position, 32
+    // bytes a vertex, numbered breadth first over the mesh so that neighbours lie close
+    // together, and where its neighbours start lies in `waveLinks_`; ring numbers
+    // lie in a byte each in `rings_` (10 kB for a 10k toy, which stays in the nearest
+    // cache). A followed vertex's position is stored in its VertexData at once. A ring
+    // long enough to be shared among threads marks with compare-and-swap, so that one
+    // task alone queues each vertex.
+    struct alignas(32) WaveVertex {
+        glm::vec3 current;  // the vertex's position while `waveInSync_`; a followed one's always
+        float zero0;        // 0: the records load straight into four-lane registers
         glm::vec3 init;
+        float zero1;
+    };
+    // Where a vertex's neighbours start in `waveNeighbours_` and its index in the
+    // vertices (cache order).
+    struct WaveLinks {
         std::int32_t firstNeighbour;
+        std::int32_t vertex;
     };
     static_assert(sizeof(WaveVertex) == 32);
-    struct WaveNeighbours;
-    // Runs one frontier pass over `ringCount` listed vertices (every vertex in pass 0)
-    // and returns the size of the next ring.
-    int RunFrontierPass(const SqueezerJob& pass, int ringCount);
-    std::unique_ptr<WaveVertex[]> wave_;  // one more than vertices, closing the last neighbour list
+    // A frame without touches: the one pass of return to rest, skipped once a pass has
+    // moved no vertex (until a touch comes).
+    int RunReturnFrame();
+    bool settled_ = false;
+    // Pass 0, the wave and the ring numbers left in the vertices; returns the passes.
+    int RunFrontierFrame();
+    void PressurePass(const SqueezerJob& pass);
+    // Follows the ring `job.loopIndex`: the queue's [begin, end).
+    void FollowRing(const SqueezerJob& job, int begin, int end);
+    template <bool shared>
+    void FollowRange(const SqueezerJob& job, int begin, int end, RingMarks& marks);
+    // The common case (rest offsets kept whole, one thread): the follow written without
+    // a branch on the neighbours' rings, which the processor could not foresee.
+    void FollowRingAlone(const SqueezerJob& job, int begin, int end);
+    std::unique_ptr<WaveVertex[]> wave_;
+    std::unique_ptr<WaveLinks[]> waveLinks_;  // one more than vertices, closing the last neighbour list
     std::unique_ptr<std::int32_t[]> waveNeighbours_;
-    std::unique_ptr<std::int32_t[]> ringList_;
-    std::unique_ptr<std::int32_t[]> candidates_;
-    std::atomic<std::int32_t> candidateCount_{0};
-    std::unique_ptr<std::uint32_t[]> listed_;
-    std::uint32_t passStamp_ = 0;
+    std::unique_ptr<std::int32_t[]> waveIndex_;  // per vertex (cache order): its place in `wave_`
+    std::unique_ptr<std::uint8_t[]> rings_;
+    std::unique_ptr<std::int32_t[]> queue_;  // one spare slot for the branch-free push
+    std::atomic<std::int32_t> queueEnd_{0};
+    // Whether every vertex's position in `wave_` is its position now.
+    bool waveInSync_ = true;
 };
 
 }  // namespace tb

@@ -133,8 +133,9 @@ struct SqueezerJob {
         return length > 1e-5f ? v / length : glm::vec3(0.f);
     }
 
-private:
     static float Clamp01(float t) { return t < 0.f ? 0.f : (t > 1.f ? 1.f : t); }
+
+private:
     template <bool followOnly, class Neighbours>
     glm::vec3 Follow(glm::vec3 current, Neighbours& neighbours) const;
     // UpdateTouchPressure with the vertex already seen from the view (q); true when

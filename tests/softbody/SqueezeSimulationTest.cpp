@@ -176,6 +176,40 @@ TEST_F(SqueezeSimulationTest, FrameWithoutTouchRunsOnePassOfReturnToRest) {
     EXPECT_GT(moved, 50);
 }
 
+// A toy whose return to rest has stopped changing any bit skips the pass: it keeps the
+// literal scan's positions while it rests and wakes with the next touch.
+TEST_F(SqueezeSimulationTest, SettledToyKeepsThePlainScansPositionsAndWakesOnTouch) {
+    JobSystem single(1);
+    const std::vector<VertexCache> cache = CacheOf(Grid(9, 0.04f));
+    SqueezeSimulation literal(cache, 0, SqueezerSettings{}, 1.f / 60.f, single);
+    literal.SetPassMode(SqueezeSimulation::PassMode::LiteralScan);
+    auto fast = Make(cache, 0);
+    auto both = [&](auto&& act) {
+        act(literal);
+        act(*fast);
+        literal.UpdateVertecies();
+        fast->UpdateVertecies();
+    };
+    both([](SqueezeSimulation&) {});
+    EXPECT_TRUE(fast->Settled()) << "at rest from set-up";
+    both([](SqueezeSimulation& s) { s.StartTouch(0, glm::vec3(0.01f, 0.f, -0.1f)); });
+    EXPECT_FALSE(fast->Settled());
+    both([](SqueezeSimulation& s) { s.StopTouch(0); });
+    EXPECT_FALSE(fast->Settled()) << "springing back";
+    int frames = 0;
+    while (!fast->Settled() && frames < 20000) {
+        both([](SqueezeSimulation&) {});
+        ++frames;
+    }
+    ASSERT_TRUE(fast->Settled());
+    for (int i = 0; i < 3; ++i) both([](SqueezeSimulation&) {});
+    EXPECT_EQ(test::PositionHash(*fast), test::PositionHash(literal));
+    both([](SqueezeSimulation& s) { s.StartTouch(1, glm::vec3(-0.05f, 0.02f, -0.1f)); });
+    EXPECT_FALSE(fast->Settled());
+    EXPECT_EQ(test::PositionHash(*fast), test::PositionHash(literal));
+    EXPECT_NE(test::PositionHash(*fast), test::PositionHash(SqueezeSimulation(cache, 0, SqueezerSettings{}, 1.f / 60.f, single)));
+}
+
 TEST_F(SqueezeSimulationTest, TouchInFrontOfTheSurfaceOnlyDrags) {
     // The grid lies 1 behind the finger, deeper than any dent: nothing sinks and no
     // wave starts, but the finger's movement drags what lies within 1.5 × 0.2 across.
@@ -415,26 +449,64 @@ void DraggedChainEnd(SqueezeSimulation& sim, int frame) {
     if (frame == 80) sim.StopTouch(1);
 }
 
+// One finger, then none for a while (the toy springs back), then another finger on the
+// far side of the sphere, whose wave crosses where the first dent was.
+void FingersTakingTurns(SqueezeSimulation& sim, int frame) {
+    if (frame < 30) {
+        FourMovingTouches(sim, frame);
+        for (int id = 1; id < 4; ++id) sim.StopTouch(id);
+    } else if (frame == 30) {
+        sim.StopTouch(0);
+    } else if (frame == 45) {
+        sim.StartTouch(3, glm::vec3(0.45f, -0.45f, -0.77f));
+    } else if (frame > 45) {
+        sim.UpdateTouch(3, glm::vec3(0.45f + 0.002f * float(frame % 9), -0.45f, -0.77f));
+    }
+}
+
+// One finger pressing just in front of a flat grid and sliding across it.
+void SlidingOnAGrid(SqueezeSimulation& sim, int frame) {
+    if (frame == 0) sim.StartTouch(0, glm::vec3(0.05f, 0.02f, -0.1f));
+    else sim.UpdateTouch(0, glm::vec3(0.05f + 0.004f * float(frame % 25), 0.02f, -0.1f));
+}
+
 struct Scenario {
     const char* name;
     std::vector<VertexCache> (*cache)();
     void (*play)(SqueezeSimulation&, int frame);
     glm::vec3 direction;
     int batchesPerThread = SqueezeSimulation::kDefaultWaveBatchesPerThread;
+    SqueezerSettings settings = {};
 };
 
 std::vector<VertexCache> Sphere642() { return CacheOf(IcoSphere(3)); }
 std::vector<VertexCache> Sphere2562() { return CacheOf(IcoSphere(4)); }
 std::vector<VertexCache> Chain80() { return Chain(80, 0.05f); }
+// A grid, and beside it a chain of its own behind the press depth, every y of it -0:
+// the chain is dragged in part and never joins a wave, so a step that adds +0 where
+// the plain scan leaves a coordinate alone turns its -0 into +0, which the hash sees.
+std::vector<VertexCache> GridBesideAChain() {
+    std::vector<VertexCache> cache = CacheOf(Grid(21, 0.02f));
+    const int offset = int(cache.size());
+    std::vector<VertexCache> chain = Chain(26, 0.02f, glm::vec3(0.1f, 0.f, 0.5f), offset, offset);
+    for (VertexCache& e : chain) e.position.y = -0.f;
+    cache.insert(cache.end(), chain.begin(), chain.end());
+    return cache;
+}
+SqueezerSettings HalfStretch() {
+    SqueezerSettings s;
+    s.toVertexCurrentInitWeight = 0.5f;
+    return s;
+}
 
 class FrontierTest : public SqueezeSimulationTest, public ::testing::WithParamInterface<Scenario> {};
 
 TEST_P(FrontierTest, GivesTheLiteralScansPositionsAndPasses) {
     const Scenario s = GetParam();
     JobSystem single(1);
-    auto literal = std::make_unique<SqueezeSimulation>(s.cache(), 0, SqueezerSettings{}, 1.f / 60.f, single);
+    auto literal = std::make_unique<SqueezeSimulation>(s.cache(), 0, s.settings, 1.f / 60.f, single);
     literal->SetPassMode(SqueezeSimulation::PassMode::LiteralScan);
-    auto fast = Make(s.cache(), 0);
+    auto fast = Make(s.cache(), 0, s.settings);
     fast->SetWaveBatchesPerThread(s.batchesPerThread);
     fast->SetPressureBatchesPerThread(s.batchesPerThread);
     literal->UpdatePressureDirection(s.direction);
@@ -461,7 +533,13 @@ INSTANTIATE_TEST_SUITE_P(
                       Scenario{"SphereSeenAskew", Sphere642, FourMovingTouches, {0.3f, -0.5f, 0.81f}},
                       // Rings of a few batches each, every one of them shared out among the threads.
                       Scenario{"WaveOnEveryThread", Sphere2562, FourMovingTouches, {0, 0, 1}, 1},
-                      Scenario{"ChainPastTheLimit", Chain80, DraggedChainEnd, {0, 0, 1}}),
+                      Scenario{"ChainPastTheLimit", Chain80, DraggedChainEnd, {0, 0, 1}},
+                      // The follow that weighs the rest length in, alone and shared out.
+                      Scenario{"StretchKeptAlone", Sphere642, FourMovingTouches, {0, 0, 1},
+                               SqueezeSimulation::kDefaultWaveBatchesPerThread, HalfStretch()},
+                      Scenario{"StretchKeptOnEveryThread", Sphere2562, FourMovingTouches, {0, 0, 1}, 1, HalfStretch()},
+                      Scenario{"SignedZerosKept", GridBesideAChain, SlidingOnAGrid, {0, 0, 1}},
+                      Scenario{"FingersTakingTurns", Sphere642, FingersTakingTurns, {0, 0, 1}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SqueezeSimulationTest, PositionsDoNotDependOnTheNumberOfWorkers) {
