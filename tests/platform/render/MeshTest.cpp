@@ -68,7 +68,7 @@ TEST(MeshTest, TangentsFollowTheTextureAcross) {
 }
 
 // A bumpy grid of `columns` x `rows` quads in two sub-meshes, with what the
-// face table must get right: a uv seam down the middle (the right half uses
+// kept sums must get right: a uv seam down the middle (the right half uses
 // its own copy of the middle column), a triangle that repeats a vertex (no
 // area, no uv direction) and a vertex no triangle uses.
 Mesh BumpyGrid(int columns, int rows) {
@@ -126,7 +126,7 @@ void ExpectNear(const Mesh& fast, const Mesh& plain) {
 
 struct GridCase {
     int columns, rows;
-    bool dynamic;  // a table from the start, or from the second frame
+    bool dynamic;  // kept sums from the start, or from the second frame
 };
 class MeshFaceTableTest : public ::testing::TestWithParam<GridCase> {};
 
@@ -147,7 +147,7 @@ TEST_P(MeshFaceTableTest, NormalsAndTangentsMatchThePlainScatterThroughDentsAndN
         check();
     }
     // New triangles (half of them turned over, the second sub-mesh gone) need
-    // a new table, on the mesh and on a copy of it.
+    // new kept sums, on the mesh and on a copy of it.
     std::vector<int> tris(m.triangles(0).begin(), m.triangles(0).end());
     for (size_t t = 0; t < tris.size(); t += 6) std::swap(tris[t + 1], tris[t + 2]);
     m.SetTriangles(tris, 0);
@@ -160,8 +160,8 @@ TEST_P(MeshFaceTableTest, NormalsAndTangentsMatchThePlainScatterThroughDentsAndN
     check();
 }
 
-// Small enough for one batch on the caller's thread; large enough for every
-// pool thread to take batches of both passes.
+// Small enough for one part, whose normals are the plain scatter's to the bit;
+// large enough to be cut into parts summed on several threads.
 INSTANTIATE_TEST_SUITE_P(Sizes, MeshFaceTableTest,
                          ::testing::Values(GridCase{12, 9, false}, GridCase{12, 9, true}, GridCase{170, 130, true}),
                          [](const auto& info) {
