@@ -22,7 +22,7 @@ const std::vector<uint32_t> kNoTriangles;
 // kMaxParts, each scattered on its own thread into sums of its own; the parts
 // depend on the mesh alone, so every machine adds the same terms in the same
 // order and draws the same normals.
-constexpr size_t kFacesPerPart = 8192;
+constexpr size_t kFacesPerPart = 16384;
 constexpr size_t kMaxParts = 4;
 
 template <class T>
@@ -222,6 +222,14 @@ namespace {
 // A vertex pass batch of this many is worth handing to another thread.
 constexpr int kVertexBatch = 2048;
 
+// Batches a thread of the vertex pass: as many threads as the mesh has parts.
+// A thread woken for a short loop costs more than it saves, and one that the
+// system is slow to run holds up the batch it claimed.
+int BatchesPerThread(int vertices, int parts) {
+    const int batches = (vertices + kVertexBatch - 1) / kVertexBatch;
+    return std::max(1, (batches + parts - 1) / parts);
+}
+
 #if defined(__SSE2__)
 // Vertex i of a packed array of n: sixteen bytes at once, but the last vertex
 // by its three floats, so that no read goes past the array's end. The fourth
@@ -321,7 +329,7 @@ void Mesh::RecalculateNormals() {
         }
     });
     glm::vec3* out = normals_.data();
-    jobs.ParallelFor(n, kVertexBatch, [&](int begin, int end) {
+    jobs.ParallelFor(n, kVertexBatch, BatchesPerThread(n, parts), [&](int begin, int end) {
         int i = begin;
 #if defined(__SSE2__)
         for (; i + 4 <= end; i += 4) {
@@ -382,21 +390,35 @@ void Mesh::RecalculateTangents() {
         const auto [begin, end] = PartFaces(faceCount, parts, part);
         for (int t = begin; t < end; ++t) {
             const uint32_t i0 = corners[3 * t], i1 = corners[3 * t + 1], i2 = corners[3 * t + 2];
-            const glm::vec3 e1 = v[i1] - v[i0], e2 = v[i2] - v[i0];
             const glm::vec2 d1 = uv[i1] - uv[i0], d2 = uv[i2] - uv[i0];
             const float det = d1.x * d2.y - d2.x * d1.y;
             if (std::fabs(det) < 1e-20f) continue;  // no direction in the texture
             const float r = 1.0f / det;
+#if defined(__SSE2__)
+            const __m128 p0 = Load3(v, i0, int(n));
+            const __m128 e1 = _mm_sub_ps(Load3(v, i1, int(n)), p0), e2 = _mm_sub_ps(Load3(v, i2, int(n)), p0);
+            const __m128 three = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0)), rr = _mm_set1_ps(r);
+            const __m128 sdir = _mm_and_ps(
+                _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(e1, _mm_set1_ps(d2.y)), _mm_mul_ps(e2, _mm_set1_ps(d1.y))), rr), three);
+            const __m128 tdir = _mm_and_ps(
+                _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(e2, _mm_set1_ps(d1.x)), _mm_mul_ps(e1, _mm_set1_ps(d2.x))), rr), three);
+            for (uint32_t i : {i0, i1, i2}) {
+                _mm_storeu_ps(&tan[i].x, _mm_add_ps(_mm_loadu_ps(&tan[i].x), sdir));
+                _mm_storeu_ps(&bit[i].x, _mm_add_ps(_mm_loadu_ps(&bit[i].x), tdir));
+            }
+#else
+            const glm::vec3 e1 = v[i1] - v[i0], e2 = v[i2] - v[i0];
             const glm::vec4 sdir((e1 * d2.y - e2 * d1.y) * r, 0.0f), tdir((e2 * d1.x - e1 * d2.x) * r, 0.0f);
             for (uint32_t i : {i0, i1, i2}) {
                 tan[i] += sdir;
                 bit[i] += tdir;
             }
+#endif
         }
     });
     const glm::vec3* normals = normals_.data();
     glm::vec4* out = tangents_.data();
-    jobs.ParallelFor(int(n), kVertexBatch, [&](int begin, int end) {
+    jobs.ParallelFor(int(n), kVertexBatch, BatchesPerThread(int(n), parts), [&](int begin, int end) {
         for (int i = begin; i < end; ++i) {
             const glm::vec3 tan(TakeSum(tanSums, n, parts, i)), bit(TakeSum(bitSums, n, parts, i));
             const glm::vec3& nn = normals[i];
