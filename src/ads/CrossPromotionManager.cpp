@@ -276,7 +276,7 @@ Routine CrossPromotionManager::LoadDataFileFromServer() {
             co_return;
         }
         auto request = client->GetText(_plistLink);
-        co_await Until([request] { return request->done(); });
+        co_await Until([r = request.get()] { return r->done(); });
         std::optional<CrossPromotionData> data;
         if (request->succeeded()) data = JsonConverter(request->text());
         if (!data) {
@@ -369,7 +369,7 @@ Routine CrossPromotionManager::LoadPictures(bool banner, bool fromLocal) {
             co_return;
         }
         auto request = client->GetImage(link);
-        co_await Until([request] { return request->done(); });
+        co_await Until([r = request.get()] { return r->done(); });
         if (!request->succeeded()) {
             if (request->statusCode() >= 400 && request->statusCode() < 500) {
                 skip("the server answered HTTP " + std::to_string(request->statusCode()));
