@@ -375,10 +375,10 @@ Routine CrossPromotionManager::LoadPictures(bool banner, bool fromLocal) {
                 skip("the server answered HTTP " + std::to_string(request->statusCode()));
                 continue;
             }
-            // A picture that is not a PNG fails the request only when it is
-            // not a picture at all; either way it never will be one.
+            // An answer that came but is no picture, or is over the size
+            // cap, will be the same next time.
             if (request->statusCode() >= 200 && request->statusCode() < 300) {
-                skip("the picture is not a PNG");
+                skip(request->error());
                 continue;
             }
             Log::Warning(kind.Unable());

@@ -234,6 +234,54 @@ TEST_F(CrossPromotionManagerTest, FailedDownloadsAreTriedAgainAfterTwoThenFourSe
                  SerializedString::Read(*Cache().ReadAllBytes("CommonLink.save")) != list);
 }
 
+struct BadPicture {
+    const char* what;
+    Response answer;
+    const char* reason;  // the start of the skip's reason
+};
+
+class CrossPromotionBadPictureTest : public CrossPromotionManagerTest, public ::testing::WithParamInterface<BadPicture> {};
+
+TEST_P(CrossPromotionBadPictureTest, IsLeftOutAfterOneTry) {
+    server.Route("/bubbles.png", GetParam().answer);
+    LogCapture log;
+    provider->Initialize();
+    ASSERT_TRUE(Loaded());
+    EXPECT_TRUE(manager->interstitialStoreID.empty());
+    EXPECT_FALSE(Cache().Exists("Interstitial3.png"));
+    const auto asked = server.Requests();
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), "/bubbles.png"), 1);
+    const std::string prefix = std::string("CrossPromotion: Entry 3 skipped: ") + GetParam().reason;
+    EXPECT_TRUE(std::any_of(log.Lines().begin(), log.Lines().end(), [&](const LogLine& l) {
+        return l.level == LogLevel::Warning && l.text.starts_with(prefix);
+    })) << prefix;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, CrossPromotionBadPictureTest,
+    ::testing::Values(
+        BadPicture{"Forbidden", {403, "Forbidden", {}, ""}, "the server answered HTTP 403"},
+        BadPicture{"NotAPicture", Ok("<html>a toy</html>", "image/png"), "GET "},
+        BadPicture{"Jpeg", Ok(std::string("\xFF\xD8\xFF\xE0 not really", 14), "image/jpeg"), "the picture is not a PNG"},
+        BadPicture{"TooWide", Ok(Picture(4097, 1, {1, 2, 3, 255}), "image/png"),
+                   "the picture is 4097 x 1 pixels, over 4096 a side"},
+        BadPicture{"CutPng", Ok(Picture(8, 4, {1, 2, 3, 255}).substr(0, 40), "image/png"), "the PNG does not decode"}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(CrossPromotionManagerTest, ABusyPictureIsTriedAgainAfterTwoSeconds) {
+    server.AnswerFirst("/bubbles.png", 1, {503, "Busy", {}, ""});
+    provider->Initialize();
+    std::vector<float> at;
+    ASSERT_TRUE(RunUntil([&] {
+        const auto asked = server.Requests();
+        if (std::size_t(std::count(asked.begin(), asked.end(), "/bubbles.png")) > at.size()) at.push_back(world->time().time);
+        return manager->IsCrossPromotionInterstitialIsLoaded();
+    }));
+    ASSERT_EQ(at.size(), 2u);
+    EXPECT_GE(at[1] - at[0], 2.f);
+    EXPECT_EQ(manager->interstitialStoreID, std::vector<std::string>{"com.maker.bubbles"});
+}
+
 TEST_F(CrossPromotionManagerTest, APressOnThePictureOpensItsStorePageAndGivesTheVolumesBack) {
     provider->Initialize();
     ASSERT_TRUE(Loaded());
