@@ -96,55 +96,63 @@ GameObject& UiObject(World& world, const char* name, Transform* parent) {
     return o;
 }
 
+// The log texts of one kind of picture; "{0}" texts are followed by the
+// entry's index and " Loaded Successfully.".
+struct KindTexts {
+    const char* fileName;
+    const char* allFromServer;
+    const char* allFromLocal;
+    const char* readingServer;
+    const char* readingLocal;
+    const char* unable;
+    const char* loadedFromServer;
+    const char* loadedFromLocal;
+};
+
+constexpr KindTexts kInterstitialTexts{
+    "Interstitial",
+    "CrossPromotion: All Interstitial AD Images Loaded From Server!",
+    "CrossPromotion: All Interstitial AD Images Loaded From Local!",
+    "CrossPromotion: Reading Interstitial AD Image from Server...",
+    "CrossPromotion: Reading Interstitial AD Image from local...",
+    "CrossPromotion: Unable to load Interstitial image from server!",
+    "Image ",
+    "CrossPromotion: Interstitial Image ",
+};
+
+constexpr KindTexts kBannerTexts{
+    "Banner",
+    "CrossPromotion: All Banner AD Images Loaded From Server!",
+    "CrossPromotion: All Banner AD Images Loaded From Local!",
+    "CrossPromotion: Reading Banner AD Image from Server...",
+    "CrossPromotion: Reading banner AD Image from local...",
+    "CrossPromotion: Unable to load banner image from server!",
+    "CrossPromotion: Banner Image ",
+    "CrossPromotion: Banner Image ",
+};
+
+std::string Loaded(const char* opening, int index) { return opening + std::to_string(index) + " Loaded Successfully."; }
+
 }  // namespace
 
 // The fields and texts of one kind of picture, so one walk serves both.
 struct CrossPromotionManager::PictureKind {
-    bool banner;
+    const KindTexts& texts;
     std::vector<Entry> entries;
     int& counter;
     bool& ready;
     std::vector<std::shared_ptr<Sprite>>& sprites;
     std::vector<std::string>& storeIds;
 
-    std::string FileName(int index) const {
-        return std::string(banner ? "Banner" : "Interstitial") + std::to_string(index) + ".png";
-    }
-    const char* AllFromServer() const {
-        return banner ? "CrossPromotion: All Banner AD Images Loaded From Server!"
-                      : "CrossPromotion: All Interstitial AD Images Loaded From Server!";
-    }
-    const char* AllFromLocal() const {
-        return banner ? "CrossPromotion: All Banner AD Images Loaded From Local!"
-                      : "CrossPromotion: All Interstitial AD Images Loaded From Local!";
-    }
-    const char* ReadingServer() const {
-        return banner ? "CrossPromotion: Reading Banner AD Image from Server..."
-                      : "CrossPromotion: Reading Interstitial AD Image from Server...";
-    }
-    const char* ReadingLocal() const {
-        return banner ? "CrossPromotion: Reading banner AD Image from local..."
-                      : "CrossPromotion: Reading Interstitial AD Image from local...";
-    }
-    const char* Unable() const {
-        return banner ? "CrossPromotion: Unable to load banner image from server!"
-                      : "CrossPromotion: Unable to load Interstitial image from server!";
-    }
-    std::string LoadedFromServer(int index) const {
-        return (banner ? "CrossPromotion: Banner Image " : "Image ") + std::to_string(index) + " Loaded Successfully.";
-    }
-    std::string LoadedFromLocal(int index) const {
-        return (banner ? "CrossPromotion: Banner Image " : "CrossPromotion: Interstitial Image ") +
-               std::to_string(index) + " Loaded Successfully.";
-    }
+    std::string FileName(int index) const { return texts.fileName + std::to_string(index) + ".png"; }
 };
 
 CrossPromotionManager::PictureKind CrossPromotionManager::Kind(bool banner) {
     if (banner)
-        return {true, EntriesOf(crossPromotionData.bannerGamesList.bannerDataList), _bannerADCounter,
+        return {kBannerTexts, EntriesOf(crossPromotionData.bannerGamesList.bannerDataList), _bannerADCounter,
                 _isCrossPromotionBannerReady, bannerSprites, bannerStoreID};
-    return {false, EntriesOf(crossPromotionData.interstitialGamesList.interstitialDataList), _interstitialADCounter,
-            _isCrossPromotionInterstitialReady, interstitialSprites, interstitialStoreID};
+    return {kInterstitialTexts, EntriesOf(crossPromotionData.interstitialGamesList.interstitialDataList),
+            _interstitialADCounter, _isCrossPromotionInterstitialReady, interstitialSprites, interstitialStoreID};
 }
 
 void CrossPromotionManager::Awake() {
@@ -340,12 +348,12 @@ Routine CrossPromotionManager::LoadPictures(bool banner, bool fromLocal) {
         const auto folder = Folder();
         std::string reason;
         if (fromLocal && folder) {
-            Log::Info(kind.ReadingLocal());
+            Log::Info(kind.texts.readingLocal);
             if (const auto bytes = folder->ReadAllBytes(file)) {
                 if (auto sprite = PictureOf(*bytes, reason)) {
                     kind.storeIds.push_back(entry.storeID);
                     kind.sprites.push_back(std::move(sprite));
-                    Log::Info(kind.LoadedFromLocal(kind.counter));
+                    Log::Info(Loaded(kind.texts.loadedFromLocal, kind.counter));
                     ++kind.counter;
                     continue;
                 }
@@ -356,7 +364,7 @@ Routine CrossPromotionManager::LoadPictures(bool banner, bool fromLocal) {
         }
 
         askedServer = true;
-        Log::Info(kind.ReadingServer());
+        Log::Info(kind.texts.readingServer);
         const bool portrait = Screen::Width() < Screen::Height();
         const std::string& link = portrait ? entry.portraitImagePath : entry.landscapeImagePath;
         if (!IsFetchableUrl(link)) {
@@ -381,7 +389,7 @@ Routine CrossPromotionManager::LoadPictures(bool banner, bool fromLocal) {
                 skip(request->error());
                 continue;
             }
-            Log::Warning(kind.Unable());
+            Log::Warning(kind.texts.unable);
             co_await Seconds(wait);
             wait = NextWait(wait);
             continue;
@@ -397,10 +405,10 @@ Routine CrossPromotionManager::LoadPictures(bool banner, bool fromLocal) {
             Exception("could not write " + file);
         kind.storeIds.push_back(entry.storeID);
         kind.sprites.push_back(std::move(sprite));
-        Log::Info(kind.LoadedFromServer(kind.counter));
+        Log::Info(Loaded(kind.texts.loadedFromServer, kind.counter));
         ++kind.counter;
     }
-    Log::Info(fromLocal && !askedServer ? kind.AllFromLocal() : kind.AllFromServer());
+    Log::Info(fromLocal && !askedServer ? kind.texts.allFromLocal : kind.texts.allFromServer);
     kind.ready = true;
 }
 
