@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "ads/AdMobAdsProvider.h"
+#include "ads/CrossPromotionAdsProvider.h"
+#include "ads/CrossPromotionManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "state/SceneList.h"
@@ -133,9 +135,23 @@ void AdsManager::ScheduleSplashSwitch() {
 void AdsManager::InitializeAds() {
     ScheduleSplashSwitch();
     if (provider()) return;  // started once per run
+    if (!crossPromotionLink.empty()) {
+        StartCrossPromotion();
+        return;
+    }
     auto& admob = gameObject().AddComponent<AdMobAdsProvider>();
     _adsProvider = Ref<Component>(admob);
     admob.Initialize();
+}
+
+void AdsManager::StartCrossPromotion() {
+    static constexpr const char* kAccountFolders[] = {"GooglePlay", "AppStore", "Amazon", "None"};
+    auto& manager = gameObject().AddComponent<CrossPromotionManager>();
+    manager._plistLink = crossPromotionLink;
+    manager._accountName = kAccountFolders[int(accountName)];
+    auto& house = gameObject().AddComponent<CrossPromotionAdsProvider>();
+    _adsProvider = Ref<Component>(house);
+    house.Initialize();
 }
 
 void AdsManager::LoadMainScene() {

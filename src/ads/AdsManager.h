@@ -53,6 +53,9 @@ public:
     Prefab consentDialogue;
     std::string privacyPolicyLink;
     std::string termOfUseLink;
+    // The house ads' list: when set, the house ads serve this run in place
+    // of the ad network.
+    std::string crossPromotionLink;
 
     void Awake() override;
     void OnDestroy() override;
@@ -78,8 +81,9 @@ public:
     // the ads start, so the game never stays on the splash.
     void OnConsentUser(bool consentStatus, int userAge);
     int GetUserCurrentAge() const { return _userAge; }
-    // Schedules the splash switch, then creates the AdMob provider on this
-    // object and initialises it.
+    // Schedules the splash switch, then creates the AdMob provider (or, with
+    // a cross-promotion link, the house ads' provider) on this object and
+    // initialises it.
     void InitializeAds();
     // Leaves the splash for the loading screen (when the build has one) and
     // marks the switch as done.
@@ -95,6 +99,7 @@ private:
     // The provider, or nullptr with the warning that ads have not started.
     IAdsProvider* Ready() const;
     void ScheduleSplashSwitch();
+    void StartCrossPromotion();
 
     std::unique_ptr<IAdsProvider> ownedProvider_;
     Ref<Component> _adsProvider;

@@ -22,6 +22,7 @@
 #include "platform/services/PlayerPrefs.h"
 #include "platform/services/SqlitePreferenceStore.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/web/PackageManager.h"
 #include "platform/window/Display.h"
 #include "platform/window/SyntheticEvents.h"
 #include "platform/window/WindowEvents.h"
@@ -302,6 +303,8 @@ int App::Run() {
         world.AddSystem(std::make_unique<ScheduledScreenshots>(o.screenshots));
 
     splashAsksConsent = o.consent;
+    splashCrossPromotionLink = o.crossPromo;
+    PackageManager::Device().SetInstalledPackages(PackageManager::ParseList(o.installedPackages));
     RegisterGameScenes(world);
     RegisterShowcaseScene(world);
     if (!(o.scene.empty() ? world.LoadSceneNow(Scenes::Splash.buildIndex) : world.LoadSceneNow(o.scene))) {

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/web/WebClient.h"
+
 namespace tb {
 namespace {
 
@@ -41,6 +43,9 @@ std::string Usage() {
            "  --screenshot-at S FILE   write a screenshot after S seconds of game time\n"
            "  --scene NAME             start in this scene (\"Showcase\": the engine at work)\n"
            "  --consent                ask the player's age before the ads start\n"
+           "  --cross-promo LINK       house ads from the game list at this http(s) link\n"
+           "                           in place of the ad network\n"
+           "  --installed-packages LIST  comma-separated package ids taken as installed\n"
            "  --demo                   play by itself, write screenshots, and quit\n"
            "  --help                   this text\n"
            "  --gles                   draw with OpenGL ES 3.0 (a phone's GL) instead of desktop GL\n";
@@ -99,6 +104,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(o.logFile) || o.logFile.empty()) return fail("--log needs a file");
         } else if (a == "--ads") {
             if (!value(o.adsMode) || o.adsMode.empty()) return fail("--ads needs a mode");
+        } else if (a == "--cross-promo") {
+            if (!value(o.crossPromo) || !IsFetchableUrl(o.crossPromo)) return fail("--cross-promo needs an http or https link");
+        } else if (a == "--installed-packages") {
+            if (!value(o.installedPackages)) return fail("--installed-packages needs a comma-separated list of package ids");
         } else if (a == "--scene") {
             if (!value(o.scene) || o.scene.empty()) return fail("--scene needs a scene name");
         } else if (a == "--screenshot-at") {

@@ -4,6 +4,7 @@
 //           [--fixed-dt S] [--script FILE] [--quit-after SECONDS] [--log FILE]
 //           [--ads MODE] [--screenshot-at SECONDS FILE] [--scene NAME] [--consent] [--demo] [--help]
 //           [--gles]
+//           [--cross-promo LINK] [--installed-packages LIST]
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +31,8 @@ struct Options {
     std::string scene;  // start here instead of build index 0 (tests, the engine showcase)
     bool demo = false;
     bool consent = false;  // the splash asks the player's age before the ads
+    std::string crossPromo;         // the house ads' list link; empty: the ad network serves
+    std::string installedPackages;  // comma-separated package ids the device "has"
     bool help = false;
     bool gles = false;  // draw with OpenGL ES 3.0, as a phone does, instead of desktop GL
 };

@@ -13,6 +13,7 @@
 #include "platform/render/RenderPhase.h"
 #include "platform/touch/FingerTouchSystem.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/web/WebClient.h"
 
 namespace tb {
 
@@ -51,6 +52,8 @@ void SetUpEngine(World& world, EngineSetup setup) {
     world.AddSystem(std::make_unique<RenderPhase>(setup.renderer));
     AudioSystem::Install(world, setup.audio);
     TestAdOverlay::Install(world);
+    // Idle until something asks: a run without house ads makes no request.
+    WebClient::Install(world);
 }
 
 }  // namespace tb

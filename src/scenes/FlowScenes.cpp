@@ -77,6 +77,7 @@ void BuildSplash(World& world) {
     ads.admobAppOpenID = {"toybrew-test/app-open-1", "toybrew-test/app-open-2"};
     ads.privacyPolicyLink = "https://toybrew.example/privacy";
     ads.termOfUseLink = "https://toybrew.example/terms";
+    ads.crossPromotionLink = splashCrossPromotionLink;
 }
 
 void BuildLoading(World& world) {

@@ -75,5 +75,17 @@ TEST(CommandLine, AValueThatOnlyLooksLikeAnOptionIsKept) {
     EXPECT_TRUE(r.options.headless);
 }
 
+TEST(CommandLine, TakesTheHouseAdsListOnlyAsAWebLink) {
+    auto r = ParseCommandLine({"--cross-promo", "http://127.0.0.1:8080/list.json", "--installed-packages", "com.a.b, com.c.d"});
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.options.crossPromo, "http://127.0.0.1:8080/list.json");
+    EXPECT_EQ(r.options.installedPackages, "com.a.b, com.c.d");
+    for (const char* link : {"file:///etc/passwd", "javascript:alert(1)", "", "http://a b/list.json"}) {
+        auto bad = ParseCommandLine({"--cross-promo", link});
+        EXPECT_FALSE(bad.ok()) << link;
+    }
+    EXPECT_FALSE(ParseCommandLine({"--installed-packages"}).ok());
+}
+
 }  // namespace
 }  // namespace tb

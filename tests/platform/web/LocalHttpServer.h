@@ -68,6 +68,12 @@ public:
         std::lock_guard lock(mutex_);
         routes_[path] = std::move(response);
     }
+    // The next `count` requests of `path` get `response` instead of its route
+    // (a server that is busy for a while).
+    void AnswerFirst(const std::string& path, int count, Response response) {
+        std::lock_guard lock(mutex_);
+        firstAnswers_[path] = {count, std::move(response)};
+    }
     // The paths asked for so far, in order.
     std::vector<std::string> Requests() const {
         std::lock_guard lock(mutex_);
@@ -131,6 +137,10 @@ private:
             std::lock_guard lock(mutex_);
             requests_.push_back(path);
             if (auto it = routes_.find(path); it != routes_.end()) response = it->second;
+            if (auto it = firstAnswers_.find(path); it != firstAnswers_.end() && it->second.first > 0) {
+                --it->second.first;
+                response = it->second.second;
+            }
         }
         if (response.stall) {
             // Hold on until the client hangs up or the server stops.
@@ -159,6 +169,7 @@ private:
     std::thread thread_;
     mutable std::mutex mutex_;
     std::map<std::string, Response> routes_;
+    std::map<std::string, std::pair<int, Response>> firstAnswers_;
     std::vector<std::string> requests_;
 };
 
