@@ -50,6 +50,9 @@ GLuint CompileStage(GLenum stage, const std::string& source, std::string* log) {
 
 std::string CompleteSource(const std::string& body, bool fragment) {
     std::string s = Caps().gles ? "#version 300 es\n" : "#version 330 core\n";
+    // "#version 300 es" has no storage blocks even on a GLES 3.1 device; desktop
+    // GL 4.3 gives them to "#version 330 core" through its extension.
+    if (Caps().storageBuffers && !Caps().gles) s += "#define TB_STORAGE_BUFFERS 1\n";
     // "#extension" lines must come before anything else: lift them out of the body.
     std::string rest;
     for (size_t at = 0; at < body.size();) {
@@ -126,6 +129,7 @@ ShaderProgram* ShaderProgram::Get(const Shader& shader, std::string* log) {
     p.lightColor = loc("tb_LightColor");
     p.lightParams = loc("tb_LightParams");
     p.lightSpotDirection = loc("tb_LightSpotDirection");
+    p.frameCount = loc("tb_FrameCount");
 
     GLint count = 0;
     glGetProgramiv(prog, GL_ACTIVE_UNIFORMS, &count);

@@ -17,7 +17,7 @@ namespace {
 
 const char* const kBuiltins[] = {"Toy/Lit",      "Toy/Unlit",           "Toy/Transparent", "Toy/UnlitTransparent",
                                  "Toy/Particle", "Toy/ParticleAdditive", "Toy/Decal",       "Toy/Marker",
-                                 "Toy/Manipulation"};
+                                 "Toy/Manipulation", "Toy/Fur"};
 
 class BuiltinShaderTest : public ::testing::TestWithParam<GlApi> {};
 
