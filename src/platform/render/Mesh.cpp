@@ -5,6 +5,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "platform/core/JobSystem.h"
 #include "platform/core/Log.h"
 #include "platform/render/MeshGpu.h"
 
@@ -54,7 +55,31 @@ Mesh::~Mesh() { detail::MeshGpu::Release(*this); }
 
 void Mesh::Touch(uint32_t dirtyBits) {
     ++version_;
+    if (dirtyBits & detail::MeshGpu::kIndices) ++topology_;
     gpu_.dirty |= dirtyBits;
+}
+
+void Mesh::MarkDynamic() {
+    dynamic_ = true;
+    PrepareFaceTable();
+}
+
+void Mesh::PrepareFaceTable() {
+    FaceTable& f = faces_;
+    if (f.topology == topology_) return;
+    f.topology = topology_;
+    const size_t n = vertices_.size();
+    f.corners.clear();
+    for (auto& tris : subMeshes_) f.corners.insert(f.corners.end(), tris.begin(), tris.end() - tris.size() % 3);
+    // A counting sort of the corners by vertex keeps each vertex's faces in
+    // triangle order.
+    f.faceStart.assign(n + 1, 0);
+    for (uint32_t v : f.corners) ++f.faceStart[v + 1];
+    for (size_t v = 0; v < n; ++v) f.faceStart[v + 1] += f.faceStart[v];
+    f.vertexFaces.resize(f.corners.size());
+    std::vector<uint32_t> next(f.faceStart.begin(), f.faceStart.end() - 1);
+    for (size_t c = 0; c < f.corners.size(); ++c) f.vertexFaces[next[f.corners[c]]++] = uint32_t(c / 3);
+    f.perFace.assign(f.corners.size() / 3 * 2, glm::vec3(0.0f));
 }
 
 void Mesh::SetVertices(std::span<const glm::vec3> vertices) {
@@ -185,7 +210,117 @@ void Mesh::RecalculateBounds() {
     bounds_ = Bounds::FromMinMax(lo, hi);
 }
 
+namespace {
+// Both passes write only their own range: faces first, then vertices. A
+// batch of this many is worth handing to another thread; smaller meshes stay
+// on the caller's.
+constexpr int kFaceBatch = 4096;
+constexpr int kVertexBatch = 2048;
+}  // namespace
+
 void Mesh::RecalculateNormals() {
+    if (!dynamic_ && faces_.topology != topology_ && faces_.plainNormals != topology_) {
+        faces_.plainNormals = topology_;
+        RecalculateNormalsReference();
+        return;
+    }
+    PrepareFaceTable();
+    const FaceTable& f = faces_;
+    const int faceCount = int(f.corners.size() / 3);
+    const int n = vertexCount();
+    normals_.resize(size_t(n));
+    const glm::vec3* v = vertices_.data();
+    const uint32_t* corners = f.corners.data();
+    glm::vec3* perFace = faces_.perFace.data();
+    JobSystem& jobs = JobSystem::Default();
+    jobs.ParallelFor(faceCount, kFaceBatch, [&](int begin, int end) {
+        for (int t = begin; t < end; ++t) {
+            const uint32_t a = corners[3 * t], b = corners[3 * t + 1], c = corners[3 * t + 2];
+            // Clockwise seen from the front in a left-handed space: this cross
+            // product points out of the front face; its length is twice the area.
+            perFace[t] = glm::cross(v[b] - v[a], v[c] - v[a]);
+        }
+    });
+    const uint32_t* start = f.faceStart.data();
+    const uint32_t* faces = f.vertexFaces.data();
+    glm::vec3* out = normals_.data();
+    jobs.ParallelFor(n, kVertexBatch, [&](int begin, int end) {
+        for (int i = begin; i < end; ++i) {
+            glm::vec3 sum(0.0f);
+            for (uint32_t k = start[i]; k < start[i + 1]; ++k) sum += perFace[faces[k]];
+            const float len = glm::length(sum);
+            out[i] = len > 1e-20f ? sum / len : glm::vec3(0.0f);
+        }
+    });
+    Touch(detail::MeshGpu::kNormals);
+}
+
+void Mesh::RecalculateTangents() {
+    const size_t n = vertices_.size();
+    // Most meshes have no texture to lay tangents along; they ask every frame
+    // all the same, and must cost nothing.
+    if (uv_.size() != n || n == 0) return;
+    if (normals_.size() != n) {
+        Log::Warning("Mesh '" + name + "': tangents need uv and normals");
+        return;
+    }
+    if (!dynamic_ && faces_.topology != topology_ && faces_.plainTangents != topology_) {
+        faces_.plainTangents = topology_;
+        RecalculateTangentsReference();
+        return;
+    }
+    PrepareFaceTable();
+    const FaceTable& f = faces_;
+    const int faceCount = int(f.corners.size() / 3);
+    tangents_.resize(n);
+    const glm::vec3* v = vertices_.data();
+    const glm::vec2* uv = uv_.data();
+    const uint32_t* corners = f.corners.data();
+    glm::vec3* perFace = faces_.perFace.data();  // sdir, tdir of each face
+    JobSystem& jobs = JobSystem::Default();
+    jobs.ParallelFor(faceCount, kFaceBatch, [&](int begin, int end) {
+        for (int t = begin; t < end; ++t) {
+            const uint32_t i0 = corners[3 * t], i1 = corners[3 * t + 1], i2 = corners[3 * t + 2];
+            const glm::vec3 e1 = v[i1] - v[i0], e2 = v[i2] - v[i0];
+            const glm::vec2 d1 = uv[i1] - uv[i0], d2 = uv[i2] - uv[i0];
+            const float det = d1.x * d2.y - d2.x * d1.y;
+            if (std::fabs(det) < 1e-20f) {
+                // No direction in the texture: this face adds nothing.
+                perFace[2 * t] = perFace[2 * t + 1] = glm::vec3(0.0f);
+                continue;
+            }
+            const float r = 1.0f / det;
+            perFace[2 * t] = (e1 * d2.y - e2 * d1.y) * r;
+            perFace[2 * t + 1] = (e2 * d1.x - e1 * d2.x) * r;
+        }
+    });
+    const uint32_t* start = f.faceStart.data();
+    const uint32_t* faces = f.vertexFaces.data();
+    const glm::vec3* normals = normals_.data();
+    glm::vec4* out = tangents_.data();
+    jobs.ParallelFor(int(n), kVertexBatch, [&](int begin, int end) {
+        for (int i = begin; i < end; ++i) {
+            glm::vec3 tan(0.0f), bit(0.0f);
+            for (uint32_t k = start[i]; k < start[i + 1]; ++k) {
+                tan += perFace[2 * faces[k]];
+                bit += perFace[2 * faces[k] + 1];
+            }
+            const glm::vec3& nn = normals[i];
+            glm::vec3 t = tan - nn * glm::dot(nn, tan);  // Gram-Schmidt against the normal
+            const float len = glm::length(t);
+            if (len < 1e-20f) {
+                out[i] = glm::vec4(1, 0, 0, 1);
+                continue;
+            }
+            t /= len;
+            const float w = glm::dot(glm::cross(nn, t), bit) < 0.0f ? -1.0f : 1.0f;
+            out[i] = glm::vec4(t, w);
+        }
+    });
+    Touch(detail::MeshGpu::kTangents);
+}
+
+void Mesh::RecalculateNormalsReference() {
     std::vector<glm::vec3> sum(vertices_.size(), glm::vec3(0.0f));
     for (auto& tris : subMeshes_) {
         for (size_t t = 0; t + 2 < tris.size(); t += 3) {
@@ -206,7 +341,7 @@ void Mesh::RecalculateNormals() {
     Touch(detail::MeshGpu::kNormals);
 }
 
-void Mesh::RecalculateTangents() {
+void Mesh::RecalculateTangentsReference() {
     const size_t n = vertices_.size();
     if (uv_.size() != n || normals_.size() != n) {
         Log::Warning("Mesh '" + name + "': tangents need uv and normals");

@@ -92,13 +92,25 @@ public:
     void SetBounds(const Bounds& b) { bounds_ = b; }
     void RecalculateBounds();
     // Smooth normals: each vertex gets the area-weighted sum of the faces that
-    // use it, so vertices duplicated along a seam keep separate normals.
+    // use it, so vertices duplicated along a seam keep separate normals. A
+    // mesh that changes (dynamic, or asked a second time for the same
+    // triangles) gathers the faces of each vertex from a table it keeps:
+    // those calls allocate nothing and share the work out on the job system.
+    // A mesh asked once, as most assets are, keeps no table.
     void RecalculateNormals();
-    // Tangents along +u of the texture coordinates (needs uv and normals).
+    // Tangents along +u of the texture coordinates, through the same table.
+    // A mesh without uv has no tangents to make: nothing is done and nothing
+    // is said. With uv but without normals it logs a warning.
     void RecalculateTangents();
     // A hint that the vertices change often (every frame): their GL buffers
-    // are made for frequent updates.
-    void MarkDynamic() { dynamic_ = true; }
+    // are made for frequent updates, and the table of faces per vertex is
+    // built now rather than in the first frame that recalculates normals.
+    void MarkDynamic();
+    // The same results by a plain scatter over the triangles into new arrays,
+    // on the calling thread: what the table-driven versions are checked
+    // against and measured by. Not for the game's frames.
+    void RecalculateNormalsReference();
+    void RecalculateTangentsReference();
     bool isDynamic() const { return dynamic_; }
 
     // ---- Blend shapes ----
@@ -125,6 +137,8 @@ public:
 private:
     friend class detail::MeshGpu;
     void Touch(uint32_t dirtyBits);
+    // Builds the face table unless it is up to date with the triangles.
+    void PrepareFaceTable();
 
     std::vector<glm::vec3> vertices_;
     std::vector<glm::vec3> normals_;
@@ -136,6 +150,22 @@ private:
     Bounds bounds_;
     bool dynamic_ = false;
     uint64_t version_ = 1;
+    uint64_t topology_ = 1;  // changes with the triangles and the vertex count
+
+    // The faces of each vertex, for normals and tangents: vertexFaces[
+    // faceStart[v] .. faceStart[v + 1]) are the triangles (numbered across
+    // every sub-mesh) that use vertex v, in triangle order, once per corner,
+    // so each sum adds the same terms in the same order as a scatter over the
+    // triangles would. Rebuilt when `topology` no longer matches; never copied.
+    struct FaceTable {
+        uint64_t topology = 0;
+        uint64_t plainNormals = 0, plainTangents = 0;  // topology of the last call without a table
+        std::vector<uint32_t> corners;      // three vertex indices a triangle
+        std::vector<uint32_t> faceStart;    // vertexCount + 1 entries
+        std::vector<uint32_t> vertexFaces;  // one per corner
+        std::vector<glm::vec3> perFace;     // two vectors a triangle, reused by each pass
+    };
+    FaceTable faces_;
 
     // GL state, managed by the renderer. Plain names only: no GL types here.
     struct Gpu {
