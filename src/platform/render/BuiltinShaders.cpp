@@ -181,8 +181,10 @@ void main() {
 
 // Decal: each vertex is placed in the decal's frame around the touch point
 // (rows of _NormalMatrix: tangent, binormal, normal), measured in decal
-// sizes. The picture covers -0.5..0.5 across; surfaces deeper than half a
-// size along the normal, or facing away from it, show nothing.
+// sizes. The picture covers -0.5..0.5 across; surfaces farther than
+// _DecalDepth along the normal (half a size when it is 0), or facing away
+// from it, show nothing. A dent can sink the surface under the finger well
+// below the touch point, so the squeezer widens the slab to reach it.
 const char* kDecalVertex = R"(
 layout(location = 0) in vec3 in_Position;
 layout(location = 1) in vec3 in_Normal;
@@ -192,13 +194,16 @@ uniform mat3 tb_NormalToWorld;
 uniform vec4 _MousePosition;
 uniform mat4 _NormalMatrix;
 uniform float _DecalSize;
+uniform float _DecalDepth;
 out vec3 v_Decal;
 out float v_Facing;
 out vec3 v_WorldPos;
 out vec3 v_Normal;
 void main() {
     vec3 d = in_Position - _MousePosition.xyz;
-    v_Decal = (_NormalMatrix * vec4(d, 0.0)).xyz / max(_DecalSize, 1e-5);
+    vec3 local = (_NormalMatrix * vec4(d, 0.0)).xyz;
+    float slab = _DecalDepth > 0.0 ? _DecalDepth : 0.5 * _DecalSize;
+    v_Decal = vec3(local.xy / max(_DecalSize, 1e-5), 0.5 * local.z / max(slab, 1e-5));
     v_Facing = (_NormalMatrix * vec4(in_Normal, 0.0)).z;
     vec4 world = tb_ObjectToWorld * vec4(in_Position, 1.0);
     v_WorldPos = world.xyz;
@@ -443,6 +448,7 @@ std::vector<ShaderDesc> BuiltinShaders() {
                    {{"_Color", glm::vec4(1.0f)},
                     {"_MainTex", std::shared_ptr<Texture>()},
                     {"_DecalSize", 1.0f},
+                    {"_DecalDepth", 0.0f},
                     {"_MousePosition", glm::vec4(0.0f)},
                     {"_DecalPower", 1.0f},
                     {"_NormalMatrix", glm::mat4(1.0f)}}});
