@@ -5,6 +5,7 @@
 #include "assets/PressureDent.h"
 #include "assets/Shapes.h"
 #include "assets/SoundClips.h"
+#include "assets/UiTextures.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Screen.h"
 #include "platform/physics/SphereCollider.h"
@@ -14,8 +15,10 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Sprite.h"
 #include "scenes/SceneKit.h"
 #include "softbody/toys/ClassicSqueezeDriver.h"
+#include "softbody/toys/DecalDrawer.h"
 #include "softbody/toys/FurMover.h"
 #include "softbody/toys/ManipulatorMouseControl.h"
 #include "softbody/toys/MarkerPressDriver.h"
@@ -76,10 +79,19 @@ GameObject& SqueezeSound(World& world) {
 
 void ClassicToy(World& world, const Layout& layout) {
     GameObject& o = Ball(world, "ClassicToy", layout.At(0.3f, 0.7f), layout.ToyRadius(), Lit(P::kBerry));
+    // The decals lie on the squeezed mesh itself: the object's own copy, made
+    // here so the squeezer and the drawer share it.
+    GameObject& marks = world.CreateObject("ClassicToyDecals");
+    auto& drawer = marks.AddComponent<DecalDrawer>();
+    drawer.mesh = o.GetComponent<MeshFilter>()->mesh();
+    drawer.decalTexture = UiTextures::Disc()->texture();
+    drawer.toy = &o;
+    drawer.color = P::kInk;
     auto& squeezer = o.AddComponent<Squeezer::Squeezer>();
     squeezer.pressureTexture = PressureDent::Make();
     squeezer.soundPrefab = Prefab{"ClassicSqueezeSound", SqueezeSound};
-    o.AddComponent<ClassicSqueezeDriver>();
+    squeezer.decalDrawer = &drawer;
+    o.AddComponent<ClassicSqueezeDriver>().decals = &drawer;
 }
 
 // The drawer draws at the world's origin, so its mesh is the ball baked at

@@ -11,6 +11,8 @@ void ClassicSqueezeDriver::Awake() {
 
 void ClassicSqueezeDriver::Update() {
     if (!squeezer) return;
+    if (DecalDrawer* drawer = decals.Get())
+        for (const auto& d : squeezer->decals()) drawer->DrawDecalAlong(d->position, d->normal, d->power);
     RaycastHit hit;
     Vec3 direction(0.f);
     if (Input::GetMouseButtonDown(0)) {

@@ -3,6 +3,8 @@
 // squeeze the toy: while the pointer holds on the toy it presses every frame
 // where the pointer's ray meets it, along the ray; a press leaves a decal at
 // the first contact (gone again on release) and plays the squeeze sound.
+// Every frame it hands the squeezer's decals, at their current strengths, to
+// a decal drawer.
 #include <memory>
 
 #include "platform/core/Component.h"
@@ -13,6 +15,7 @@ namespace tb {
 class ClassicSqueezeDriver : public Component {
 public:
     Squeezer::Squeezer* squeezer = nullptr;  // on the same object unless set
+    Ref<DecalDrawer> decals;                 // draws the squeezer's decals; empty: none drawn
 
     void Awake() override;
     void Update() override;

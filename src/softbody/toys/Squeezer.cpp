@@ -92,6 +92,8 @@ void Squeezer::Setup() {
                 pressurePower_[size_t(y) * size_t(w) + size_t(x)] = (pressureTexture->GetPixel(x, y).r - 0.5f) * pressureDeep;
     }
 
+    if (DecalDrawer* drawer = decalDrawer.Get()) drawer->SetSize(pressureRadius * decalSizeMult);
+
     auto* filter = gameObject().GetComponent<MeshFilter>();
     mesh_ = filter ? filter->mesh() : nullptr;
     if (!mesh_) {

@@ -19,7 +19,9 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/core/Ref.h"
 #include "platform/core/World.h"
+#include "softbody/toys/DecalDrawer.h"
 
 namespace tb {
 class Mesh;
@@ -73,6 +75,7 @@ public:
     float pressureRadius = 0.2f;
     float pressureDeep = 0.4f;
     std::shared_ptr<Texture2D> pressureTexture;  // the dent profile (red channel)
+    Ref<DecalDrawer> decalDrawer;  // takes the decal size at set-up; draws nothing for the squeezer
     float decalMaxAlpha = 1;
     float decalSizeMult = 1;
     float decalAppearTime = 0.5f;
