@@ -153,22 +153,39 @@ void Squeezer::PressVertices(float dt) {
     const float r2 = r * r;
     const int w = pressurePowerLenght_.x, h = pressurePowerLenght_.y;
     const float rate = pressureSpeed * dt;
-    for (size_t i = 0; i < vertices_.size(); ++i) {
-        VertexData& vertex = vertices_[i];
-        for (int k = 0; k < pressureIndex_; ++k) {
-            const PressureData& p = pressures_[k];
-            if (glm::dot(normals_[i], p.localPressureDirection) > 0.f) continue;
-            const Vec3 v = Vec3(p.toPointSpace * Vec4(vertex.current, 1.f));
-            const float cx = v.x - p.pointPressurePointSpace.x;
-            const float cy = v.y - p.pointPressurePointSpace.y;
+    // The press space is a pure rotation (its rows are unit and at right
+    // angles), so applying it is three dot products, and going back out with
+    // only the depth changed moves the point along the depth row by the change.
+    struct Rows {
+        Vec3 across, up, depth;
+    } rows[kMaxPressures];
+    for (int k = 0; k < pressureIndex_; ++k) {
+        const Mat4& m = pressures_[k].toPointSpace;  // column-major: m[column][row]
+        rows[k] = {{m[0][0], m[1][0], m[2][0]}, {m[0][1], m[1][1], m[2][1]}, {m[0][2], m[1][2], m[2][2]}};
+    }
+    // Press by press over all vertices: each vertex still takes the presses in
+    // their order, and one press's values stay in registers for the whole pass.
+    // The pass works on the write-back array, which holds every vertex's
+    // `current` between frames in a tenth of the memory; the return pass
+    // brings the records up to date.
+    const size_t n = vertices_.size();
+    for (int k = 0; k < pressureIndex_; ++k) {
+        const PressureData& p = pressures_[k];
+        const Rows q = rows[k];
+        for (size_t i = 0; i < n; ++i) {
+            Vec3& current = positions_[i];
+            const float cx = glm::dot(q.across, current) - p.pointPressurePointSpace.x;
+            const float cy = glm::dot(q.up, current) - p.pointPressurePointSpace.y;
             if (cx * cx + cy * cy > r2) continue;
+            if (glm::dot(normals_[i], p.localPressureDirection) > 0.f) continue;
             // Rounding may put a point on the rim one cell past either edge.
             const int gx = std::clamp(int(std::floor((cx + r) / (2.f * r) * float(w))), 0, w - 1);
             const int gy = std::clamp(int(std::floor((cy + r) / (2.f * r) * float(h))), 0, h - 1);
             const float target = pressurePower_[size_t(gy) * size_t(w) + size_t(gx)];
-            const float e = (p.toPointSpace * Vec4(vertex.init, 1.f)).z;
-            const float depth = e + LerpWithoutClamp(v.z - e, target, rate);
-            vertex.current = Vec3(p.toObjectSpace * Vec4(v.x, v.y, depth, 1.f));
+            const float z = glm::dot(q.depth, current);
+            const float e = glm::dot(q.depth, vertices_[i].init);
+            const float depth = e + LerpWithoutClamp(z - e, target, rate);
+            current += q.depth * (depth - z);
         }
     }
 }
@@ -184,7 +201,7 @@ void Squeezer::Step(float dt) {
     const float back = std::clamp(returnSpeed * dt, 0.f, 1.f);
     for (size_t i = 0; i < vertices_.size(); ++i) {
         VertexData& v = vertices_[i];
-        v.current = v.current + (v.init - v.current) * back;
+        v.current = positions_[i] + (v.init - positions_[i]) * back;
         positions_[i] = v.current;
     }
 
