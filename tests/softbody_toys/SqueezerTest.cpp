@@ -7,8 +7,12 @@
 #include "ToyTestSupport.h"
 #include "assets/Shapes.h"
 #include "platform/core/GameObject.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
+#include "platform/core/Screen.h"
 #include "platform/render/MeshFilter.h"
+#include "state/GameManager.h"
 
 namespace tb::test {
 namespace {
@@ -250,6 +254,38 @@ TEST_F(SqueezerTest, DecalWithoutFullStrengthLeavesAtOnce) {
     world.Tick(0.05f);
     s.RemoveDecal(d);
     EXPECT_TRUE(s.decals().empty());
+}
+
+// ---- Sound ----
+
+TEST_F(SqueezerTest, SoundIsPannedToTheScreenSideAndSilentWhenSwitchedOff) {
+    AudioSystem::Install(world, AudioOutput::Silent);
+    const int savedW = Screen::Width(), savedH = Screen::Height();
+    Screen::SetSize(400, 800);
+    Squeezer& s = Make(FlatGrid(2, 1.f), RedTexture(1, 1, 128));
+    s.soundStereoPower = 2;
+    s.soundPrefab = Prefab{"Squish", [](World& w) -> GameObject& {
+                               GameObject& o = w.CreateObject("Squish");
+                               o.AddComponent<AudioSource>();
+                               return o;
+                           }};
+    const auto copies = [&] {
+        std::vector<AudioSource*> found;
+        for (auto& o : world.objects())
+            if (!o->isDestroyed() && o->name == "Squish") found.push_back(o->GetComponent<AudioSource>());
+        return found;
+    };
+    GameManager::soundOn = false;
+    s.AddSoundAtScreenPosition({300, 10});
+    EXPECT_TRUE(copies().empty());
+    GameManager::soundOn = true;
+    s.AddSoundAtScreenPosition({300, 10});
+    ASSERT_EQ(copies().size(), 1u);
+    EXPECT_FLOAT_EQ(copies()[0]->panStereo(), (300.f / 400.f - 0.5f) * 2.f);
+    world.Tick(0.02f);  // a copy without a clip lasts no time
+    EXPECT_TRUE(copies().empty());
+    Screen::SetSize(savedW, savedH);
+    GameManager::ResetForLaunch();
 }
 
 }  // namespace
