@@ -169,7 +169,10 @@ public:
             // Seconds per iteration; the fastest of repeated runs, the one least
             // disturbed by whatever else the machine runs.
             const double t = run.real_accumulated_time / double(run.iterations);
-            auto [it, fresh] = times_.try_emplace(name.substr(0, name.find("/min_time")), t);
+            // Keyed by the registered "group/case", without the suffixes
+            // Google Benchmark adds (min_time, repeats, real_time).
+            const size_t second = name.find('/', name.find('/') + 1);
+            auto [it, fresh] = times_.try_emplace(name.substr(0, second), t);
             if (!fresh) it->second = std::min(it->second, t);
         }
         ConsoleReporter::ReportRuns(runs);
