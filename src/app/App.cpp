@@ -29,6 +29,7 @@
 #include "scenes/FlowScenes.h"
 #include "scenes/GameScenes.h"
 #include "scenes/ShowcaseScene.h"
+#include "scenes/SoftLabScene.h"
 #include "state/SceneList.h"
 
 namespace tb {
@@ -307,6 +308,7 @@ int App::Run() {
     PackageManager::Device().SetInstalledPackages(PackageManager::ParseList(o.installedPackages));
     RegisterGameScenes(world);
     RegisterShowcaseScene(world);
+    RegisterSoftLabScene(world);
     if (!(o.scene.empty() ? world.LoadSceneNow(Scenes::Splash.buildIndex) : world.LoadSceneNow(o.scene))) {
         std::fprintf(stderr, "toybrew: no scene '%s'\n", o.scene.c_str());
         return 2;

@@ -9,6 +9,7 @@
 #include "assets/MenuIcons.h"
 #include "assets/MenuMeshes.h"
 #include "assets/PotTextures.h"
+#include "assets/SquishyMeshes.h"
 #include "assets/StickLooks.h"
 #include "audio/vibratoins.h"
 #include "crafting/Ending.h"
@@ -153,8 +154,8 @@ ToyLook LookOf(std::string_view toy) {
         {"Plane", ToyLooks::Plane},           {"Cube", ToyLooks::Cube},             {"Robot", ToyLooks::Robot},
         {"WaterGun", ToyLooks::WaterGun},     {"PopRound", ToyLooks::PopRound},     {"PopHeart", ToyLooks::PopHeart},
         {"LightStar", ToyLooks::LightStar},   {"LightBall", ToyLooks::LightBall},   {"Penguin", ToyLooks::Penguin},
-        {"SquishyBun", ToyLooks::SquishyBun}, {"SquishyCat", ToyLooks::SquishyCat}, {"SquishyPeach", ToyLooks::SquishyPeach},
-        {"Jelly", ToyLooks::Jelly}};
+        {"SquishyBun", SquishyMeshes::SquishyBunLook},     {"SquishyCat", SquishyMeshes::SquishyCatLook},
+        {"SquishyPeach", SquishyMeshes::SquishyPeachLook}, {"Jelly", ToyLooks::Jelly}};
     for (const auto& [name, look] : kLooks)
         if (name == toy) return look;
     return nullptr;

@@ -1,4 +1,5 @@
 // squeeze-replay --cache CACHE --script SCRIPT --out OUT [--set NAME=VALUE]... [--workers N]
+// squeeze-replay --classic ...: the classic squeezer instead (ClassicReplay.cpp).
 //
 // Sets a squeeze simulation up on the cache (settings at their defaults unless --set),
 // plays the touch script on it and writes the mesh positions after the last frame to
@@ -14,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "ClassicReplay.h"
 #include "platform/core/JobSystem.h"
 #include "softbody/SqueezeScript.h"
 #include "softbody/SqueezeSimulation.h"
@@ -45,6 +47,8 @@ std::string SettingNames() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::string_view(argv[i]) == "--classic") return RunClassicReplay(argc, argv);
     std::string cachePath;
     std::string scriptPath;
     std::string outPath;

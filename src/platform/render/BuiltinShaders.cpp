@@ -181,8 +181,10 @@ void main() {
 
 // Decal: each vertex is placed in the decal's frame around the touch point
 // (rows of _NormalMatrix: tangent, binormal, normal), measured in decal
-// sizes. The picture covers -0.5..0.5 across; surfaces deeper than half a
-// size along the normal, or facing away from it, show nothing.
+// sizes. The picture covers -0.5..0.5 across; surfaces farther than
+// _DecalDepth along the normal (half a size when it is 0), or facing away
+// from it, show nothing. A dent can sink the surface under the finger well
+// below the touch point, so the squeezer widens the slab to reach it.
 const char* kDecalVertex = R"(
 layout(location = 0) in vec3 in_Position;
 layout(location = 1) in vec3 in_Normal;
@@ -192,13 +194,16 @@ uniform mat3 tb_NormalToWorld;
 uniform vec4 _MousePosition;
 uniform mat4 _NormalMatrix;
 uniform float _DecalSize;
+uniform float _DecalDepth;
 out vec3 v_Decal;
 out float v_Facing;
 out vec3 v_WorldPos;
 out vec3 v_Normal;
 void main() {
     vec3 d = in_Position - _MousePosition.xyz;
-    v_Decal = (_NormalMatrix * vec4(d, 0.0)).xyz / max(_DecalSize, 1e-5);
+    vec3 local = (_NormalMatrix * vec4(d, 0.0)).xyz;
+    float slab = _DecalDepth > 0.0 ? _DecalDepth : 0.5 * _DecalSize;
+    v_Decal = vec3(local.xy / max(_DecalSize, 1e-5), 0.5 * local.z / max(slab, 1e-5));
     v_Facing = (_NormalMatrix * vec4(in_Normal, 0.0)).z;
     vec4 world = tb_ObjectToWorld * vec4(in_Position, 1.0);
     v_WorldPos = world.xyz;
@@ -296,6 +301,71 @@ void main() {
 }
 )";
 
+// Fur: the surface drawn is the fur's tips, a _FurLength out along the
+// normal. Where shaders can write buffers, each tip trails its rest place and
+// closes _FurStiffness of the gap every frame, so the fur lags the motion and
+// settles when it stops; elsewhere the tips stand still at rest. "_Buffer"
+// holds two records of ten floats per vertex (tip x, y, z, a 1 once written,
+// the rest place x, y, z, three spare): a frame reads the half it did not
+// write last frame and writes the other, chosen by tb_FrameCount's parity,
+// so a vertex shaded many times in one frame stores the same value each time.
+const char* kFurVertex = R"(
+#extension GL_ARB_shader_storage_buffer_object : enable
+layout(location = 0) in vec3 in_Position;
+layout(location = 1) in vec3 in_Normal;
+layout(location = 2) in vec2 in_UV;
+layout(location = 4) in vec4 in_Color;
+uniform mat4 tb_ObjectToWorld;
+uniform mat4 tb_MatrixVP;
+uniform mat3 tb_NormalToWorld;
+uniform int tb_FrameCount;
+uniform vec4 _MainTex_ST;
+uniform float _FurLength;
+uniform float _FurStiffness;
+#ifdef TB_STORAGE_BUFFERS
+layout(std430, binding = 1) buffer _Buffer { float furData[]; };
+#endif
+out vec3 v_WorldPos;
+out vec3 v_Normal;
+out vec2 v_UV;
+out vec4 v_Color;
+void main() {
+    vec3 root = (tb_ObjectToWorld * vec4(in_Position, 1.0)).xyz;
+    vec3 n = normalize(tb_NormalToWorld * in_Normal);
+    vec3 rest = root + n * _FurLength;
+    vec3 tip = rest;
+#ifdef TB_STORAGE_BUFFERS
+    int count = furData.length() / 20;
+    if (gl_VertexID < count) {
+        int parity = tb_FrameCount - (tb_FrameCount / 2) * 2;
+        int readAt = ((1 - parity) * count + gl_VertexID) * 10;
+        int writeAt = (parity * count + gl_VertexID) * 10;
+        vec3 last = vec3(furData[readAt], furData[readAt + 1], furData[readAt + 2]);
+        if (furData[readAt + 3] == 1.0) {
+            tip = mix(last, rest, clamp(_FurStiffness, 0.0, 1.0));
+            // A tip never strays further than twice the fur's length from its root.
+            vec3 d = tip - root;
+            float len = length(d);
+            float most = 2.0 * _FurLength;
+            if (len > most) tip = root + d * (most / len);
+        }
+        furData[writeAt] = tip.x;
+        furData[writeAt + 1] = tip.y;
+        furData[writeAt + 2] = tip.z;
+        furData[writeAt + 3] = 1.0;
+        furData[writeAt + 4] = rest.x;
+        furData[writeAt + 5] = rest.y;
+        furData[writeAt + 6] = rest.z;
+    }
+#endif
+    v_WorldPos = tip;
+    v_Normal = n;
+    v_UV = in_UV * _MainTex_ST.xy + _MainTex_ST.zw;
+    v_Color = in_Color;
+    gl_Position = tb_MatrixVP * vec4(tip, 1.0);
+}
+)";
+
 const char* kOverlayVertex = R"(
 layout(location = 0) in vec3 in_Position;
 layout(location = 2) in vec2 in_UV;
@@ -378,6 +448,7 @@ std::vector<ShaderDesc> BuiltinShaders() {
                    {{"_Color", glm::vec4(1.0f)},
                     {"_MainTex", std::shared_ptr<Texture>()},
                     {"_DecalSize", 1.0f},
+                    {"_DecalDepth", 0.0f},
                     {"_MousePosition", glm::vec4(0.0f)},
                     {"_DecalPower", 1.0f},
                     {"_NormalMatrix", glm::mat4(1.0f)}}});
@@ -392,6 +463,8 @@ std::vector<ShaderDesc> BuiltinShaders() {
                                             {"_AnchorPosition", glm::vec4(0.0f)},
                                             {"_Hardness", 0.5f},
                                             {"_Radius", 1.0f}})});
+    out.push_back({"Toy/Fur", kFurVertex, Lit(kLitFragment, true), RenderState{}, RenderQueue::kGeometry,
+                   Plus(SurfaceDefaults(), {{"_FurLength", 0.06f}, {"_FurStiffness", 0.2f}})});
     return out;
 }
 

@@ -71,6 +71,14 @@ void ClearRandomWriteTargets() {
     Targets().clear();
 }
 
+void ClearRandomWriteTarget(int slot) {
+    auto it = Targets().find(slot);
+    if (it == Targets().end()) return;
+    if (detail::LiveGeneration() != 0 && detail::Caps().storageBuffers)
+        glBindBufferBase(GL_SHADER_STORAGE_BUFFER, GLuint(slot), 0);
+    Targets().erase(it);
+}
+
 std::shared_ptr<GraphicsBuffer> RandomWriteTarget(int slot) {
     auto it = Targets().find(slot);
     return it == Targets().end() ? nullptr : it->second;

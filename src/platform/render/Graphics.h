@@ -44,6 +44,8 @@ void ClearQueuedDraws();
 // has no effect on drawing.
 void SetRandomWriteTarget(int slot, std::shared_ptr<GraphicsBuffer> buffer, bool preserveCounterValue = false);
 void ClearRandomWriteTargets();
+// Unbinds one slot only; a slot with nothing bound is left as it is.
+void ClearRandomWriteTarget(int slot);
 // The buffer bound at a slot, or null.
 std::shared_ptr<GraphicsBuffer> RandomWriteTarget(int slot);
 }  // namespace Graphics

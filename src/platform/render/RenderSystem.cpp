@@ -324,6 +324,9 @@ void RenderSystem::BeginFrame() {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     impl_->ResetStateCache();
+    ++frameCount_;
+    // Last frame's shader writes must be seen by this frame's reads.
+    if (detail::Caps().storageBuffers) glMemoryBarrier(GL_SHADER_STORAGE_BARRIER_BIT);
 }
 
 int RenderSystem::AddOverlayDrawer(std::function<void(Overlay2D&)> drawer, int order) {
@@ -544,6 +547,7 @@ void RenderSystem::DrawView(const RenderView& view, std::span<const DrawItem> it
                     glUniform4f(program->time, time, time / 20.0f, std::sin(time), std::cos(time));
                 if (program->screenSize >= 0) glUniform2f(program->screenSize, float(vw), float(vh));
                 if (program->ambient >= 0) glUniform3f(program->ambient, view.ambient.r, view.ambient.g, view.ambient.b);
+                if (program->frameCount >= 0) glUniform1i(program->frameCount, frameCount_);
                 if (program->lightCount >= 0) glUniform1i(program->lightCount, int(chosen.size()));
                 if (program->lightPosition >= 0)
                     glUniform4fv(program->lightPosition, kMaxLights, glm::value_ptr(lightPosition[0]));

@@ -78,6 +78,9 @@ public:
     void Finish();
     // Game time in seconds that shaders see (tb_Time).
     void SetTime(float seconds) { time_ = seconds; }
+    // Frames begun so far (tb_FrameCount): shaders that keep per-vertex state
+    // read last frame's half of their buffer and write this frame's by its parity.
+    int frameCount() const { return frameCount_; }
 
     // ---- The draw path ----
     // Draws the items as the view sees them: clears as the view says, culls
@@ -105,6 +108,7 @@ private:
     int height_ = 0;
     RenderStats stats_;
     float time_ = 0;
+    int frameCount_ = 0;
     RenderSystem* previous_ = nullptr;
 };
 

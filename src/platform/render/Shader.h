@@ -31,7 +31,8 @@
 //   "Toy/ParticleAdditive"
 //   "Toy/Decal"          _MainTex laid on the surface around _MousePosition
 //                        (local space), oriented by _NormalMatrix (rows tangent,
-//                        binormal, normal), footprint _DecalSize, opacity _DecalPower
+//                        binormal, normal), footprint _DecalSize, opacity _DecalPower,
+//                        reach along the normal _DecalDepth (0: half the size)
 //   "Toy/Marker"         a soft spot of _Color around _Position facing _Normal,
 //                        _DecalSize across (pressure-point markers)
 //   "Toy/Manipulation"   Toy/Lit whose surface within _Radius of _AnchorPosition

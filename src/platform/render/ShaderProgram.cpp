@@ -75,7 +75,10 @@ std::string CompleteSource(const std::string& body, bool fragment) {
         }
         at = end + 1;
     }
-    s.insert(0, !Caps().gles ? "#version 330 core\n" : esStorage ? "#version 310 es\n" : "#version 300 es\n");
+    std::string head = !Caps().gles ? "#version 330 core\n" : esStorage ? "#version 310 es\n" : "#version 300 es\n";
+    // Shaders that can do without writing buffers test this (the fur stands still).
+    if (Caps().gles ? esStorage : Caps().storageBuffers) head += "#define TB_STORAGE_BUFFERS 1\n";
+    s.insert(0, head);
     s += "precision highp float;\nprecision highp int;\n";
     if (fragment) s += "precision mediump sampler2D;\n";
     s += "#line 1\n";
@@ -137,6 +140,7 @@ ShaderProgram* ShaderProgram::Get(const Shader& shader, std::string* log) {
     p.lightColor = loc("tb_LightColor");
     p.lightParams = loc("tb_LightParams");
     p.lightSpotDirection = loc("tb_LightSpotDirection");
+    p.frameCount = loc("tb_FrameCount");
 
     GLint count = 0;
     glGetProgramiv(prog, GL_ACTIVE_UNIFORMS, &count);

@@ -44,9 +44,11 @@ public:
     int objectToWorld = -1, worldToObject = -1, matrixV = -1, matrixP = -1, matrixVP = -1, normalToWorld = -1;
     int cameraPosition = -1, time = -1, screenSize = -1, ambient = -1;
     int lightCount = -1, lightPosition = -1, lightColor = -1, lightParams = -1, lightSpotDirection = -1;
+    int frameCount = -1;  // tb_FrameCount: frames begun, so a shader can tell this frame from the last
 };
 
-// The source as compiled: version line, precisions, then the body.
+// The source as compiled: version line (followed by "#define TB_STORAGE_BUFFERS 1"
+// where shaders can write buffers), precisions, then the body.
 std::string CompleteSource(const std::string& body, bool fragment);
 
 }  // namespace tb::detail

@@ -17,7 +17,7 @@ namespace {
 
 const char* const kBuiltins[] = {"Toy/Lit",      "Toy/Unlit",           "Toy/Transparent", "Toy/UnlitTransparent",
                                  "Toy/Particle", "Toy/ParticleAdditive", "Toy/Decal",       "Toy/Marker",
-                                 "Toy/Manipulation"};
+                                 "Toy/Manipulation", "Toy/Fur"};
 
 class BuiltinShaderTest : public ::testing::TestWithParam<GlApi> {};
 
@@ -140,6 +140,26 @@ TEST_F(ShaderEffectTest, DecalCoversItsFootprintAroundTheTouchPoint) {
     decal.SetFloat("_DecalPower", 0.0f);  // fading in: drawn, but not seen
     shot = Draw({{square.get(), 0, glm::mat4(1.0f), &base}, {square.get(), 0, glm::mat4(1.0f), &decal}});
     EXPECT_EQ(shot->GetPixel32(48, 32), Color32(0, 0, 255, 255));
+}
+
+// A full dent sinks the surface under the finger below the point it touched:
+// half a size of reach misses it, a deeper slab shows the mark there.
+TEST_F(ShaderEffectTest, DecalDepthReachesASunkenSurface) {
+    Material base("Toy/Unlit");
+    base.SetColor(Color::Blue());
+    Material decal("Toy/Decal");
+    decal.SetColor(Color::Red());
+    decal.SetFloat("_DecalSize", 0.5f);
+    decal.SetVector("_MousePosition", {0, 0, -0.4f, 0});  // 0.4 in front of the drawn surface
+    glm::mat4 frame(1.0f);
+    frame = glm::row(frame, 2, glm::vec4(0, 0, -1, 0));
+    frame = glm::row(frame, 0, glm::vec4(-1, 0, 0, 0));
+    decal.SetMatrix("_NormalMatrix", frame);
+    auto shot = Draw({{square.get(), 0, glm::mat4(1.0f), &base}, {square.get(), 0, glm::mat4(1.0f), &decal}});
+    EXPECT_EQ(shot->GetPixel32(32, 32), Color32(0, 0, 255, 255));
+    decal.SetFloat("_DecalDepth", 0.45f);
+    shot = Draw({{square.get(), 0, glm::mat4(1.0f), &base}, {square.get(), 0, glm::mat4(1.0f), &decal}});
+    EXPECT_EQ(shot->GetPixel32(32, 32), Color32(255, 0, 0, 255));
 }
 
 TEST_F(ShaderEffectTest, MarkerIsASpotAroundItsPosition) {
