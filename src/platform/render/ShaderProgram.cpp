@@ -49,13 +49,17 @@ GLuint CompileStage(GLenum stage, const std::string& source, std::string* log) {
 
 }  // namespace
 
-std::string CompleteSource(const std::string& body, bool fragment) {
+constexpr std::string_view kStorageExtension = "GL_ARB_shader_storage_buffer_object";
+
+bool AsksForStorageBuffers(const std::string& body) { return body.find(kStorageExtension) != std::string::npos; }
+
+std::string CompleteSource(const std::string& body, bool fragment, bool programAsksForStorage) {
     // Shaders ask for storage buffers the desktop way, by extension. GLES has
     // no such extension: its storage buffers are core from 3.1, so there the
-    // line goes and the version rises to 3.1 for that shader alone; every
-    // other shader stays 3.0, which is what a phone is sure to have.
-    constexpr std::string_view kStorageExtension = "GL_ARB_shader_storage_buffer_object";
-    bool esStorage = false;
+    // line goes and the version rises to 3.1 for that shader's stages alone
+    // (the stages of a program must agree); every other shader stays 3.0,
+    // which is what a phone is sure to have.
+    const bool esStorage = Caps().gles && Caps().storageBuffers && programAsksForStorage;
     std::string s;
     // "#extension" lines must come before anything else: lift them out of the body.
     std::string rest;
@@ -65,10 +69,7 @@ std::string CompleteSource(const std::string& body, bool fragment) {
         const std::string line = body.substr(at, end - at);
         const size_t first = line.find_first_not_of(" \t");
         if (first != std::string::npos && line.compare(first, 10, "#extension") == 0) {
-            if (Caps().gles && Caps().storageBuffers && line.find(kStorageExtension) != std::string::npos)
-                esStorage = true;
-            else
-                s += line + "\n";
+            if (!(esStorage && line.find(kStorageExtension) != std::string::npos)) s += line + "\n";
             rest += "\n";  // keeps line numbers in the compiler's messages
         } else {
             rest += line + "\n";
@@ -101,8 +102,9 @@ ShaderProgram* ShaderProgram::Get(const Shader& shader, std::string* log) {
     p.generation = live;
 
     std::string errors;
-    GLuint vs = CompileStage(GL_VERTEX_SHADER, CompleteSource(shader.vertexSource(), false), &errors);
-    GLuint fs = CompileStage(GL_FRAGMENT_SHADER, CompleteSource(shader.fragmentSource(), true), &errors);
+    const bool storage = AsksForStorageBuffers(shader.vertexSource()) || AsksForStorageBuffers(shader.fragmentSource());
+    GLuint vs = CompileStage(GL_VERTEX_SHADER, CompleteSource(shader.vertexSource(), false, storage), &errors);
+    GLuint fs = CompileStage(GL_FRAGMENT_SHADER, CompleteSource(shader.fragmentSource(), true, storage), &errors);
     if (vs && fs) {
         p.program = glCreateProgram();
         glAttachShader(p.program, vs);

@@ -49,6 +49,10 @@ public:
 
 // The source as compiled: version line (followed by "#define TB_STORAGE_BUFFERS 1"
 // where shaders can write buffers), precisions, then the body.
-std::string CompleteSource(const std::string& body, bool fragment);
+// programAsksForStorage: some stage of the program names the storage-buffer
+// extension (on GLES every stage then takes the version that has them).
+std::string CompleteSource(const std::string& body, bool fragment, bool programAsksForStorage);
+// Whether a stage's source names the storage-buffer extension.
+bool AsksForStorageBuffers(const std::string& body);
 
 }  // namespace tb::detail

@@ -73,10 +73,10 @@ TEST_F(SyntheticEventsTest, OtherFingersAreTouchesAtTheirPoints) {
     Send(3, PointerAction::Down, {20.25f, 30.5f});
     Send(5, PointerAction::Down, {70, 140});
     ASSERT_EQ(Input::touchCount(), 2);
-    const PointerTouch a = Input::GetTouch(0).fingerId == 1 ? Input::GetTouch(0) : Input::GetTouch(1);
-    const PointerTouch b = Input::GetTouch(0).fingerId == 2 ? Input::GetTouch(0) : Input::GetTouch(1);
-    EXPECT_EQ(a.fingerId, 1);
-    EXPECT_EQ(b.fingerId, 2);
+    const PointerTouch a = Input::GetTouch(0).fingerId == 0 ? Input::GetTouch(0) : Input::GetTouch(1);
+    const PointerTouch b = Input::GetTouch(0).fingerId == 1 ? Input::GetTouch(0) : Input::GetTouch(1);
+    EXPECT_EQ(a.fingerId, 0);
+    EXPECT_EQ(b.fingerId, 1);
     EXPECT_NEAR(a.position.x, 20.25f, 1e-3f);
     EXPECT_NEAR(a.position.y, 30.5f, 1e-3f);
     EXPECT_NEAR(b.position.y, 140.f, 1e-3f);
