@@ -32,7 +32,10 @@ Vec3 Direction(float u, float v) {
 
 // A latitude-longitude grid of `columns` x `rows` over the surface. Each pole
 // is one vertex; the back column is kept twice (u = 0 and u = 1), the seam.
-// Unique positions: columns x (rows - 1) + 2.
+// Unique positions: columns x (rows - 1) + 2. An odd number of columns and
+// rows leaves no vertex or edge at the middle of the front, where a ray
+// through the toy's middle meets it (a ray along an edge can slip between
+// the two triangles of a collision mesh).
 std::shared_ptr<Mesh> Grid(const char* name, const Surface& surface, int columns, int rows) {
     std::vector<Vec3> positions;
     std::vector<glm::vec2> uv;
@@ -169,12 +172,12 @@ std::shared_ptr<Mesh> SquishyBun() {
 }
 
 std::shared_ptr<Mesh> SquishyCat() {
-    static const auto mesh = Grid("SquishyCat", Cat, 64, 42);
+    static const auto mesh = Grid("SquishyCat", Cat, 65, 43);
     return mesh;
 }
 
 std::shared_ptr<Mesh> SquishyPeach() {
-    static const auto mesh = Grid("SquishyPeach", Peach, 64, 42);
+    static const auto mesh = Grid("SquishyPeach", Peach, 65, 43);
     return mesh;
 }
 
