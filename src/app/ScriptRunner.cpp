@@ -7,6 +7,8 @@
 
 #include "menus/UiManager.h"
 #include "platform/core/Input.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshFilter.h"
 #include "platform/services/DataFolder.h"
 #include "platform/services/PlayerPrefs.h"
 #include "state/GameManager.h"
@@ -124,6 +126,51 @@ bool ParseWatchCommand(const std::vector<std::string>& w, ScriptCommand& c, std:
     return false;
 }
 
+// dump-mesh and expect-object. False when `w` is neither of them.
+bool ParseObjectCommand(const std::vector<std::string>& w, ScriptCommand& c, std::string& why) {
+    using K = ScriptCommand::Kind;
+    const std::string& op = w[0];
+    const size_t n = w.size();
+    if (op == "dump-mesh") {
+        c.kind = K::DumpMesh;
+        if (n != 3) {
+            why = "dump-mesh needs NAME FILE";
+        } else {
+            c.name = w[1];
+            c.target = w[2];
+        }
+        return true;
+    }
+    if (op == "expect-object") {
+        c.kind = K::ExpectObject;
+        if (n != 3 || (w[2] != "present" && w[2] != "absent")) {
+            why = "expect-object needs NAME present|absent";
+        } else {
+            c.name = w[1];
+            c.value = w[2] == "present";
+        }
+        return true;
+    }
+    return false;
+}
+
+// The text of dump-mesh: the pose line, then the mesh's vertices in its own
+// space. Nine significant digits give back every float exactly, so a test
+// can compare a dump against the asset to the last bit.
+std::string MeshDump(const Transform& t, const Mesh& mesh) {
+    std::string out;
+    out.reserve(size_t(mesh.vertexCount()) * 40 + 96);
+    char line[160];
+    const Vec3 p = t.position(), e = t.localEulerAngles();
+    std::snprintf(line, sizeof line, "pose %.9g %.9g %.9g %.9g %.9g %.9g\n", p.x, p.y, p.z, e.x, e.y, e.z);
+    out += line;
+    for (const glm::vec3& v : mesh.vertices()) {
+        std::snprintf(line, sizeof line, "%.9g %.9g %.9g\n", v.x, v.y, v.z);
+        out += line;
+    }
+    return out;
+}
+
 // Whether the object's parents end with the '/'-separated path.
 bool EndsWithPath(const GameObject& o, std::string_view path) {
     const Transform* at = &o.transform();
@@ -173,6 +220,8 @@ Script ParseScript(const std::string& text) {
         const std::string& op = w[0];
         size_t n = w.size();
         if (std::string why; ParseWatchCommand(w, c, why)) {
+            if (!why.empty()) return bad(why);
+        } else if (ParseObjectCommand(w, c, why)) {
             if (!why.empty()) return bad(why);
         } else if (op == "wait" && n == 2 && ToDouble(w[1], c.seconds) && c.seconds >= 0) {
             c.kind = K::Wait;
@@ -337,6 +386,9 @@ bool ScriptRunner::Step(World& world, const ScriptCommand& c) {
             return StepFileCheck(c);
         case K::WaitObject:
             return StepWaitObject(world, c, now);
+        case K::DumpMesh:
+        case K::ExpectObject:
+            return StepObjectCommand(world, c);
         case K::Focus:
             world.SendApplicationFocus(c.value != 0);
             Next();
@@ -477,6 +529,42 @@ bool ScriptRunner::StepWaitObject(World& world, const ScriptCommand& c, double n
                     " in scene '" + world.activeScene().name + "' after " + buf + " s");
     }
     return false;
+}
+
+bool ScriptRunner::StepObjectCommand(World& world, const ScriptCommand& c) {
+    GameObject* o = FindAny(world, c.name);
+    if (c.kind == ScriptCommand::Kind::ExpectObject) {
+        const bool present = o && o->activeInHierarchy();
+        if (present != (c.value != 0)) {
+            Fail(c, "expect-object " + c.name + (c.value ? " present: " : " absent: ") +
+                        (!o               ? "there is no such object"
+                         : present        ? "it is active"
+                         : o->activeSelf() ? "it is under an inactive parent"
+                                           : "it is inactive") +
+                        " in scene '" + world.activeScene().name + "'");
+            return false;
+        }
+        Next();
+        return true;
+    }
+    MeshFilter* filter = o ? o->GetComponent<MeshFilter>() : nullptr;
+    const Mesh* mesh = filter ? filter->meshToDraw().get() : nullptr;
+    if (!mesh) {
+        Fail(c, "dump-mesh " + c.name + ": " + (o ? "it draws no mesh" : "no object of that name") + " in scene '" +
+                    world.activeScene().name + "'");
+        return false;
+    }
+    // A relative FILE goes where a screenshot would, beside it.
+    const std::string path = ScreenshotPath(c.target);
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos || !DataFolder::IsValidName(std::string_view(path).substr(slash + 1)) ||
+        (c.target.front() != '/' && c.target.find('/') != std::string::npos) ||
+        !DataFolder(path.substr(0, slash)).WriteAllText(path.substr(slash + 1), MeshDump(o->transform(), *mesh))) {
+        Fail(c, "dump-mesh " + c.name + ": " + path + " could not be written");
+        return false;
+    }
+    Next();
+    return true;
 }
 
 bool ScriptRunner::StepFileCheck(const ScriptCommand& c) {

@@ -11,6 +11,8 @@
 //   expect-pref KEY MIN..MAX
 // and for menus, ads and files:
 //   wait-object NAME [TIMEOUT] | expect-no-file NAME | focus lost|gained
+// and for meshes and objects that come and go:
+//   dump-mesh NAME FILE | expect-object NAME present|absent
 // NAME is an object name or a '/'-separated path; a file NAME is one in the
 // data folder or one level down ("screenshots/a.png"). A relative screenshot
 // FILE goes into the data folder's screenshots/, so that only toy snapshots
@@ -35,16 +37,18 @@ struct ScriptCommand {
         // The play scene's commands.
         PlayToy, Drag, Swipe, TouchAt, ExpectActive, ExpectInactive, ExpectPrefRange,
         // Objects that come later, files that must be gone, the app's focus.
-        WaitObject, ExpectNoFile, Focus
+        WaitObject, ExpectNoFile, Focus,
+        // What an object draws and whether it is there.
+        DumpMesh, ExpectObject
     };
     Kind kind = Kind::Quit;
     int line = 0;
     std::string name;   // object, scene, key or file
     double seconds = 0;  // wait, hold, wait-scene time-out
-    int value = 0;      // pref value, touch id
+    int value = 0;      // pref value, touch id; expect-object: 1 present, 0 absent
     std::string touchAction;
     Vec2 point{0.f};
-    std::string target;       // drag: where the finger goes; play-toy: the toy ("" for none)
+    std::string target;       // drag: where the finger goes; play-toy: the toy ("" for none); dump-mesh: the file
     bool hasTarget = false;   // play-toy with a name
     int maxValue = 0;         // expect-pref range
 };
@@ -93,6 +97,8 @@ private:
     // The commands that watch objects, files and focus; true when done.
     bool StepWaitObject(World& world, const ScriptCommand& c, double now);
     bool StepFileCheck(const ScriptCommand& c);
+    // dump-mesh and expect-object; true when done.
+    bool StepObjectCommand(World& world, const ScriptCommand& c);
 
     Script script_;
     ScriptHooks hooks_;

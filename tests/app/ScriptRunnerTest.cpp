@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Input.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshFilter.h"
 #include "platform/services/DataFolder.h"
 #include "platform/services/PlayerPrefs.h"
 
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace tb {
 namespace {
@@ -33,7 +37,9 @@ TEST(ScriptParse, ReportsTheLineOfABadCommand) {
     for (const char* text : {"wait\n", "tap\n", "touch 1 sideways 0 0\n", "set-pref Coin lots\n", "fly away\n",
                              "wait inf\n", "wait -inf\n", "wait nan\n", "wait -1\n", "hold Pot infinity\n",
                              "wait-scene MainMenu inf\n", "touch 0 down inf 10\n", "wait-object\n",
-                             "wait-object Ad -1\n", "expect-no-file\n", "focus\n", "focus away\n"}) {
+                             "wait-object Ad -1\n", "expect-no-file\n", "focus\n", "focus away\n",
+                             "dump-mesh Toy\n", "dump-mesh Toy a b\n", "expect-object Toy\n",
+                             "expect-object Toy gone\n"}) {
         Script s = ParseScript(std::string("wait 1\n") + text);
         EXPECT_EQ(s.error.rfind("line 2:", 0), 0u) << text << " gave " << s.error;
         EXPECT_TRUE(s.commands.empty());
@@ -173,6 +179,67 @@ TEST_F(ScriptRunnerTest, FileChecksLookOneFolderDownAndNeverOut) {
         EXPECT_EQ(exitCode, c.code) << c.script;
     }
     std::filesystem::remove_all(dir);
+}
+
+TEST_F(ScriptRunnerTest, DumpMeshWritesThePoseAndTheDrawnVerticesExactly) {
+    const std::string dir = ::testing::TempDir() + "script-mesh-" + std::to_string(::getpid());
+    DataFolder::SetPersistent(dir);
+    auto asset = std::make_shared<Mesh>("toy");
+    const std::vector<glm::vec3> rest{{0.1f, -2.f, 3.f}, {1.f / 3.f, 1e-7f, -0.5f}};
+    asset->SetVertices(rest);
+    GameObject& pivot = world.CreateObject("Pivot");
+    pivot.transform().SetPosition({1, 2, 3});
+    GameObject& toy = world.CreateObject("Toy", &pivot.transform());
+    toy.transform().SetLocalPosition({0.5f, 0, 0});
+    toy.transform().SetLocalEulerAngles({0, 30, 0});
+    auto& filter = toy.AddComponent<MeshFilter>();
+    filter.SetSharedMesh(asset);
+    // The object's own copy is what is drawn, so it is what is dumped.
+    std::vector<glm::vec3> dented = rest;
+    dented[1].z = -0.25f;
+    filter.mesh()->SetVertices(dented);
+    world.CreateObject("Bare");
+
+    Run("dump-mesh Pivot/Toy toy.txt\nquit\n");
+    ASSERT_EQ(exitCode, 0);
+    std::ifstream in(dir + "/screenshots/toy.txt");
+    std::string word;
+    float x, y, z, ex, ey, ez;
+    ASSERT_TRUE(in >> word >> x >> y >> z >> ex >> ey >> ez);
+    EXPECT_EQ(word, "pose");
+    EXPECT_EQ(Vec3(x, y, z), toy.transform().position());
+    EXPECT_NEAR(ey, 30.f, 1e-4f);
+    std::vector<glm::vec3> read;
+    while (in >> x >> y >> z) read.emplace_back(x, y, z);
+    EXPECT_EQ(read, dented);
+    EXPECT_EQ(asset->vertices(), rest);
+
+    for (const char* script : {"dump-mesh Nowhere a.txt\nquit\n", "dump-mesh Bare a.txt\nquit\n"}) {
+        exitCode.reset();
+        Run(script);
+        EXPECT_EQ(exitCode, 1) << script;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(ScriptRunnerTest, ExpectObjectCountsOnlyObjectsActiveInTheHierarchyAsPresent) {
+    world.CreateObject("Shown");
+    GameObject& stand = world.CreateObject("Stand");
+    world.CreateObject("Toy", &stand.transform());
+    stand.SetActive(false);
+    world.CreateObject("Off").SetActive(false);
+    struct Case {
+        const char* line;
+        int code;
+    };
+    for (Case c : {Case{"expect-object Shown present", 0}, Case{"expect-object Shown absent", 1},
+                   Case{"expect-object Nowhere absent", 0}, Case{"expect-object Nowhere present", 1},
+                   Case{"expect-object Off absent", 0}, Case{"expect-object Off present", 1},
+                   Case{"expect-object Stand/Toy absent", 0}, Case{"expect-object Toy present", 1}}) {
+        exitCode.reset();
+        Run(std::string(c.line) + "\nquit\n");
+        EXPECT_EQ(exitCode, c.code) << c.line;
+    }
 }
 
 TEST_F(ScriptRunnerTest, TapOnMissingObjectFails) {

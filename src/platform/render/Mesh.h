@@ -92,13 +92,25 @@ public:
     void SetBounds(const Bounds& b) { bounds_ = b; }
     void RecalculateBounds();
     // Smooth normals: each vertex gets the area-weighted sum of the faces that
-    // use it, so vertices duplicated along a seam keep separate normals.
+    // use it, so vertices duplicated along a seam keep separate normals. A
+    // mesh that changes (dynamic, or asked a second time for the same
+    // triangles) keeps its triangle list and sums between calls: those calls
+    // allocate nothing and share large meshes out on the job system. A mesh
+    // asked once, as most assets are, keeps nothing.
     void RecalculateNormals();
-    // Tangents along +u of the texture coordinates (needs uv and normals).
+    // Tangents along +u of the texture coordinates, kept the same way.
+    // A mesh without uv has no tangents to make: nothing is done and nothing
+    // is said. With uv but without normals it logs a warning.
     void RecalculateTangents();
     // A hint that the vertices change often (every frame): their GL buffers
-    // are made for frequent updates.
-    void MarkDynamic() { dynamic_ = true; }
+    // are made for frequent updates, and what normals keep between calls is
+    // made now rather than in the first frame that recalculates them.
+    void MarkDynamic();
+    // The same results by a plain scatter over the triangles into new arrays,
+    // on the calling thread: what the kept-sum versions are checked against
+    // and measured by. Not for the game's frames.
+    void RecalculateNormalsReference();
+    void RecalculateTangentsReference();
     bool isDynamic() const { return dynamic_; }
 
     // ---- Blend shapes ----
@@ -125,6 +137,8 @@ public:
 private:
     friend class detail::MeshGpu;
     void Touch(uint32_t dirtyBits);
+    // Makes what normals and tangents keep, unless it fits the triangles.
+    void PrepareFaceTable();
 
     std::vector<glm::vec3> vertices_;
     std::vector<glm::vec3> normals_;
@@ -136,12 +150,30 @@ private:
     Bounds bounds_;
     bool dynamic_ = false;
     uint64_t version_ = 1;
+    uint64_t topology_ = 1;  // changes with the triangles and the vertex count
+
+    // What a changing mesh keeps for its normals and tangents, so that a frame
+    // allocates nothing: its triangles in one list, cut into `parts` runs of
+    // faces, and one sum a vertex for each part (sixteen bytes, for whole
+    // loads), which the vertex pass adds up in part order and leaves zero.
+    // With one part the sums add the same terms in the same order as the
+    // plain scatter. Rebuilt when `topology` no longer matches; never copied.
+    struct FaceTable {
+        uint64_t topology = 0;
+        uint64_t plainNormals = 0, plainTangents = 0;  // topology of the last call that kept nothing
+        int parts = 1;
+        std::vector<uint32_t> corners;        // three vertex indices a triangle
+        std::vector<glm::vec4> normalSums;    // parts x vertexCount
+        std::vector<glm::vec4> tangentSums;   // along u, then along v: 2 x parts x vertexCount, on first use
+    };
+    FaceTable faces_;
 
     // GL state, managed by the renderer. Plain names only: no GL types here.
     struct Gpu {
         uint32_t generation = 0;
         unsigned vertexArray = 0;
         unsigned buffers[6] = {};  // positions, normals, uv, tangents, colours, indices
+        size_t bufferBytes[6] = {};  // the storage each buffer has now
         uint32_t dirty = ~0u;
         int uploadedVertices = -1;
         bool uploadedDynamic = false;

@@ -1,5 +1,8 @@
 #include "platform/render/MeshGpu.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "platform/render/Device.h"
 #include "platform/render/Gl.h"
 #include "platform/render/Mesh.h"
@@ -7,10 +10,19 @@
 namespace tb::detail {
 namespace {
 
+MeshGpu::DynamicUpload gDynamicUpload = MeshGpu::DynamicUpload::NewStorage;
+
 template <class T>
-void Upload(unsigned buffer, const std::vector<T>& data, GLenum target, GLenum usage) {
+void Upload(unsigned buffer, size_t& bufferBytes, const std::vector<T>& data, GLenum target, GLenum usage) {
     glBindBuffer(target, buffer);
-    glBufferData(target, GLsizeiptr(data.size() * sizeof(T)), data.empty() ? nullptr : data.data(), usage);
+    const size_t bytes = data.size() * sizeof(T);
+    if (usage == GL_DYNAMIC_DRAW && gDynamicUpload == MeshGpu::DynamicUpload::SubData && bytes == bufferBytes &&
+        bytes > 0) {
+        glBufferSubData(target, 0, GLsizeiptr(bytes), data.data());
+        return;
+    }
+    glBufferData(target, GLsizeiptr(bytes), data.empty() ? nullptr : data.data(), usage);
+    bufferBytes = bytes;
 }
 
 void Attribute(unsigned location, unsigned buffer, int components, bool present) {
@@ -25,6 +37,9 @@ void Attribute(unsigned location, unsigned buffer, int components, bool present)
 }
 
 }  // namespace
+
+void MeshGpu::SetDynamicUpload(DynamicUpload mode) { gDynamicUpload = mode; }
+MeshGpu::DynamicUpload MeshGpu::dynamicUpload() { return gDynamicUpload; }
 
 bool MeshGpu::Bind(const Mesh& mesh) {
     const uint32_t live = LiveGeneration();
@@ -51,29 +66,30 @@ bool MeshGpu::Bind(const Mesh& mesh) {
     const size_t n = count;
     if (int(n) != g.uploadedVertices || usage != (g.uploadedDynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW)) {
         g.dirty = kAll;
+        std::fill(std::begin(g.bufferBytes), std::end(g.bufferBytes), size_t(0));  // new storage for a new usage
     }
     if (g.dirty & kPositions) {
-        Upload(g.buffers[0], mesh.vertices_, GL_ARRAY_BUFFER, usage);
+        Upload(g.buffers[0], g.bufferBytes[0], mesh.vertices_, GL_ARRAY_BUFFER, usage);
         Attribute(kAttrPosition, g.buffers[0], 3, true);
     }
     if (g.dirty & kNormals) {
         const bool has = mesh.normals_.size() == n;
-        if (has) Upload(g.buffers[1], mesh.normals_, GL_ARRAY_BUFFER, usage);
+        if (has) Upload(g.buffers[1], g.bufferBytes[1], mesh.normals_, GL_ARRAY_BUFFER, usage);
         Attribute(kAttrNormal, g.buffers[1], 3, has);
     }
     if (g.dirty & kUv) {
         const bool has = mesh.uv_.size() == n;
-        if (has) Upload(g.buffers[2], mesh.uv_, GL_ARRAY_BUFFER, usage);
+        if (has) Upload(g.buffers[2], g.bufferBytes[2], mesh.uv_, GL_ARRAY_BUFFER, usage);
         Attribute(kAttrUv, g.buffers[2], 2, has);
     }
     if (g.dirty & kTangents) {
         const bool has = mesh.tangents_.size() == n;
-        if (has) Upload(g.buffers[3], mesh.tangents_, GL_ARRAY_BUFFER, usage);
+        if (has) Upload(g.buffers[3], g.bufferBytes[3], mesh.tangents_, GL_ARRAY_BUFFER, usage);
         Attribute(kAttrTangent, g.buffers[3], 4, has);
     }
     if (g.dirty & kColors) {
         const bool has = mesh.colors_.size() == n;
-        if (has) Upload(g.buffers[4], mesh.colors_, GL_ARRAY_BUFFER, usage);
+        if (has) Upload(g.buffers[4], g.bufferBytes[4], mesh.colors_, GL_ARRAY_BUFFER, usage);
         Attribute(kAttrColor, g.buffers[4], 4, has);
     }
     if (g.dirty & kIndices) {

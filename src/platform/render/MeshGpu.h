@@ -27,6 +27,17 @@ public:
     // Draws one sub-mesh of the bound mesh; returns the triangles drawn.
     static int Draw(const Mesh& mesh, int subMesh);
     static void Release(Mesh& mesh);
+
+    // How a dynamic mesh's changed array reaches a buffer that already has
+    // storage of its size: fresh storage with the data (the driver orphans the
+    // old block, which a draw in flight may still read), or the data written
+    // into the storage it has. Static meshes always get fresh storage. Fresh
+    // storage is the game's way: as fast to completion, and faster when a
+    // frame's upload follows the last frame's draw of the same buffers
+    // (squishy-bench measures both).
+    enum class DynamicUpload { NewStorage, SubData };
+    static void SetDynamicUpload(DynamicUpload mode);
+    static DynamicUpload dynamicUpload();
 };
 
 }  // namespace tb::detail

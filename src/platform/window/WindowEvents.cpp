@@ -2,10 +2,30 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "platform/core/Input.h"
 #include "platform/core/World.h"
 
 namespace tb {
+
+int WindowEvents::FingerId(long long sdlFinger) const {
+    for (int i = 0; i < kMaxFingers; ++i)
+        if (fingerUsed_[i] && fingers_[i] == sdlFinger) return i;
+    return -1;
+}
+
+int WindowEvents::ClaimFinger(long long sdlFinger) {
+    if (int held = FingerId(sdlFinger); held >= 0) return held;
+    for (int i = mouseDown_ ? 1 : 0; i < kMaxFingers; ++i)
+        if (!fingerUsed_[i]) {
+            fingerUsed_[i] = true;
+            fingers_[i] = sdlFinger;
+            return i;
+        }
+    return -1;
+}
 
 bool WindowEvents::Pump(void* nativeWindow, int frameWidth, int frameHeight) {
     auto* window = static_cast<SDL_Window*>(nativeWindow);
@@ -15,19 +35,6 @@ bool WindowEvents::Pump(void* nativeWindow, int frameWidth, int frameHeight) {
     const float sy = windowHeight > 0 ? float(frameHeight) / float(windowHeight) : 1.f;
     auto fromWindow = [&](int x, int y) { return Vec2(float(x) * sx, float(frameHeight) - float(y) * sy); };
     auto fromTouch = [&](float x, float y) { return Vec2(x * float(frameWidth), (1.f - y) * float(frameHeight)); };
-    auto fingerSlot = [&](SDL_FingerID id, bool claim) -> int {
-        for (int i = 1; i < kMaxFingers; ++i)
-            if (fingerUsed_[i] && fingers_[i] == id) return i;
-        if (!claim) return -1;
-        for (int i = 1; i < kMaxFingers; ++i)
-            if (!fingerUsed_[i]) {
-                fingerUsed_[i] = true;
-                fingers_[i] = id;
-                return i;
-            }
-        return -1;
-    };
-
     bool open = true;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -37,6 +44,8 @@ bool WindowEvents::Pump(void* nativeWindow, int frameWidth, int frameHeight) {
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                // Id 0 belongs to a finger while one is down.
+                if (std::find(std::begin(fingerUsed_), std::end(fingerUsed_), true) != std::end(fingerUsed_)) break;
                 mouseDown_ = true;
                 Input::Inject(0, PointerAction::Down, fromWindow(e.button.x, e.button.y));
                 break;
@@ -45,20 +54,24 @@ bool WindowEvents::Pump(void* nativeWindow, int frameWidth, int frameHeight) {
                 Input::Inject(0, PointerAction::Move, fromWindow(e.motion.x, e.motion.y));
                 break;
             case SDL_MOUSEBUTTONUP:
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
                 mouseDown_ = false;
                 Input::Inject(0, PointerAction::Up, fromWindow(e.button.x, e.button.y));
                 break;
             case SDL_FINGERDOWN:
-                if (int id = fingerSlot(e.tfinger.fingerId, true); id > 0)
-                    Input::Inject(id, PointerAction::Down, fromTouch(e.tfinger.x, e.tfinger.y));
+                if (int id = ClaimFinger(e.tfinger.fingerId); id >= 0) {
+                    fingerAt_[id] = fromTouch(e.tfinger.x, e.tfinger.y);
+                    Input::Inject(id, PointerAction::Down, fingerAt_[id]);
+                }
                 break;
             case SDL_FINGERMOTION:
-                if (int id = fingerSlot(e.tfinger.fingerId, false); id > 0)
-                    Input::Inject(id, PointerAction::Move, fromTouch(e.tfinger.x, e.tfinger.y));
+                if (int id = FingerId(e.tfinger.fingerId); id >= 0) {
+                    fingerAt_[id] = fromTouch(e.tfinger.x, e.tfinger.y);
+                    Input::Inject(id, PointerAction::Move, fingerAt_[id]);
+                }
                 break;
             case SDL_FINGERUP:
-                if (int id = fingerSlot(e.tfinger.fingerId, false); id > 0) {
+                if (int id = FingerId(e.tfinger.fingerId); id >= 0) {
                     Input::Inject(id, PointerAction::Up, fromTouch(e.tfinger.x, e.tfinger.y));
                     fingerUsed_[id] = false;
                 }
@@ -67,6 +80,11 @@ bool WindowEvents::Pump(void* nativeWindow, int frameWidth, int frameHeight) {
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                     if (mouseDown_) Input::Inject(0, PointerAction::Cancel, Input::mousePosition());
                     mouseDown_ = false;
+                    for (int id = 0; id < kMaxFingers; ++id)
+                        if (fingerUsed_[id]) {
+                            Input::Inject(id, PointerAction::Cancel, fingerAt_[id]);
+                            fingerUsed_[id] = false;
+                        }
                 }
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
                     if (World* world = World::Current())

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/core/Log.h"
+#include "softbody/CountingAllocator.h"
 
 namespace tb {
 namespace {
@@ -62,6 +65,144 @@ TEST(MeshTest, TangentsFollowTheTextureAcross) {
         EXPECT_NEAR(t.x, 1, 1e-5);
         EXPECT_NEAR(std::abs(t.w), 1, 1e-6);
     }
+}
+
+// A bumpy grid of `columns` x `rows` quads in two sub-meshes, with what the
+// kept sums must get right: a uv seam down the middle (the right half uses
+// its own copy of the middle column), a triangle that repeats a vertex (no
+// area, no uv direction) and a vertex no triangle uses.
+Mesh BumpyGrid(int columns, int rows) {
+    Mesh m("grid");
+    std::vector<glm::vec3> v;
+    std::vector<glm::vec2> uv;
+    auto at = [&](int x, int y) { return y * (columns + 1) + x; };
+    for (int y = 0; y <= rows; ++y)
+        for (int x = 0; x <= columns; ++x) {
+            v.emplace_back(float(x), float(y), 0.0f);
+            uv.emplace_back(float(x) / float(columns), float(y) / float(rows));
+        }
+    const int seam = columns / 2, firstCopy = int(v.size());
+    for (int y = 0; y <= rows; ++y) {
+        v.push_back(v[size_t(at(seam, y))]);
+        uv.emplace_back(0.0f, uv[size_t(at(seam, y))].y);
+    }
+    v.emplace_back(99.0f, 99.0f, 99.0f);
+    uv.emplace_back(0.0f, 0.0f);
+    std::vector<int> left, right;
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < columns; ++x) {
+            auto& out = x < seam ? left : right;
+            auto corner = [&](int cx, int cy) { return x >= seam && cx == seam ? firstCopy + cy : at(cx, cy); };
+            out.insert(out.end(), {corner(x, y), corner(x, y + 1), corner(x + 1, y + 1), corner(x, y),
+                                   corner(x + 1, y + 1), corner(x + 1, y)});
+        }
+    right.insert(right.end(), {at(columns, 0), at(columns, 0), at(columns, 1)});
+    m.SetVertices(v);
+    m.SetUVs(uv);
+    m.SetSubMeshCount(2);
+    m.SetTriangles(left, 0);
+    m.SetTriangles(right, 1);
+    return m;
+}
+
+// Dents the grid as a squeeze would, differently for each `frame`.
+void Dent(Mesh& m, int frame) {
+    std::vector<glm::vec3> v = m.vertices();
+    for (glm::vec3& p : v) p.z = 0.3f * std::sin(0.37f * p.x + float(frame)) * std::cos(0.23f * p.y - float(frame));
+    m.SetVertices(v);
+}
+
+void ExpectNear(const Mesh& fast, const Mesh& plain) {
+    ASSERT_EQ(fast.normals().size(), plain.normals().size());
+    ASSERT_EQ(fast.tangents().size(), plain.tangents().size());
+    float worst = 0.0f;
+    for (size_t i = 0; i < fast.normals().size(); ++i) {
+        const glm::vec3 d = glm::abs(fast.normals()[i] - plain.normals()[i]);
+        const glm::vec4 e = glm::abs(fast.tangents()[i] - plain.tangents()[i]);
+        worst = std::max({worst, d.x, d.y, d.z, e.x, e.y, e.z, e.w});
+    }
+    EXPECT_LE(worst, 1e-5f);
+}
+
+struct GridCase {
+    int columns, rows;
+    bool dynamic;  // kept sums from the start, or from the second frame
+};
+class MeshFaceTableTest : public ::testing::TestWithParam<GridCase> {};
+
+TEST_P(MeshFaceTableTest, NormalsAndTangentsMatchThePlainScatterThroughDentsAndNewTriangles) {
+    const GridCase c = GetParam();
+    Mesh m = BumpyGrid(c.columns, c.rows);
+    if (c.dynamic) m.MarkDynamic();
+    auto check = [&] {
+        Mesh plain = m;
+        m.RecalculateNormals();
+        m.RecalculateTangents();
+        plain.RecalculateNormalsReference();
+        plain.RecalculateTangentsReference();
+        ExpectNear(m, plain);
+    };
+    for (int frame = 0; frame < 3; ++frame) {
+        Dent(m, frame);
+        check();
+    }
+    // New triangles (half of them turned over, the second sub-mesh gone) need
+    // new kept sums, on the mesh and on a copy of it.
+    std::vector<int> tris(m.triangles(0).begin(), m.triangles(0).end());
+    for (size_t t = 0; t < tris.size(); t += 6) std::swap(tris[t + 1], tris[t + 2]);
+    m.SetTriangles(tris, 0);
+    m.SetSubMeshCount(1);
+    check();
+    Mesh copy = m;
+    copy.SetSubMeshCount(2);
+    copy.SetTriangles(tris, 1);
+    m = copy;
+    check();
+}
+
+// Small enough for one part, whose normals are the plain scatter's to the bit;
+// large enough to be cut into parts summed on several threads.
+INSTANTIATE_TEST_SUITE_P(Sizes, MeshFaceTableTest,
+                         ::testing::Values(GridCase{12, 9, false}, GridCase{12, 9, true}, GridCase{170, 130, true}),
+                         [](const auto& info) {
+                             return "grid" + std::to_string(info.param.columns) + "x" + std::to_string(info.param.rows) +
+                                    (info.param.dynamic ? "dynamic" : "");
+                         });
+
+TEST(MeshTest, NormalsAndTangentsOfAFrameAllocateNothing) {
+    Mesh m = BumpyGrid(120, 90);
+    m.MarkDynamic();
+    Dent(m, 0);
+    m.RecalculateNormals();
+    m.RecalculateTangents();
+    const std::int64_t before = test::AllocationCount();
+    for (int frame = 1; frame < 4; ++frame) {
+        Dent(m, frame);  // SetVertices keeps its storage for the same count
+        m.RecalculateNormals();
+        m.RecalculateTangents();
+    }
+    // Dent itself copies the vertices once a frame.
+    EXPECT_EQ(test::AllocationCount() - before, 3);
+}
+
+TEST(MeshTest, TangentsOfAMeshWithoutUvCostNothingAndSayNothing) {
+    LogCapture log;
+    Mesh m = BumpyGrid(4, 4);
+    m.SetUVs({});
+    m.RecalculateNormals();
+    const uint64_t version = m.version();
+    for (int frame = 0; frame < 3; ++frame) m.RecalculateTangents();
+    EXPECT_TRUE(log.Lines().empty());
+    EXPECT_TRUE(m.tangents().empty());
+    EXPECT_EQ(m.version(), version);  // nothing to upload either
+
+    // With a texture but no normals the caller has made a mistake.
+    Log::SetEchoToStderr(false);
+    Mesh bare = Quad();
+    bare.RecalculateTangents();
+    Log::SetEchoToStderr(true);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].text, "Mesh 'quad': tangents need uv and normals");
 }
 
 TEST(MeshTest, BadTrianglesAreRefusedAndLogged) {
