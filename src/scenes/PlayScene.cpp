@@ -497,6 +497,7 @@ void SquishyToy(Build& s, GameObject& stage, const std::string& name) {
     GameObject& decals = Child(s.w, toy, name + "Decals");
     auto& drawer = decals.AddComponent<DecalDrawer>();
     drawer.decalTexture = SquishyMeshes::DecalTexture();
+    drawer.reach = 0.25f;  // the squishy meshes' edges are all shorter
 
     auto& squeezer = toy.AddComponent<SqueezerOpt>();
     if (Camera* camera = MainCamera(s.w)) squeezer.camera = *camera;
