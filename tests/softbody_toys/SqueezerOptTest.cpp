@@ -298,24 +298,25 @@ TEST_F(SqueezerOptTest, ReleasedToyReturnsToRestAndThenIsLeftAlone) {
     for (size_t i = 0; i < own.size(); ++i) ASSERT_LT(glm::distance(own[i], asset->vertices()[i]), 1e-3f);
 }
 
-TEST_F(SqueezerOptTest, CacheThatDoesNotFitLeavesTheRestMeshWithOneError) {
+TEST_F(SqueezerOptTest, NoFittingCacheOrMeshLeavesTheRestMeshWithOneError) {
     struct BadCase {
         const char* error;
-        std::function<void(std::vector<VertexCache>&)> spoil;
+        std::function<void(SqueezerOpt&)> spoil;
     };
     const BadCase cases[] = {
         {"Need to create cache in editor. Find script in inspector. Right click. Recreate cache",
-         [](std::vector<VertexCache>& c) { c.clear(); }},
+         [](SqueezerOpt& o) { o.verticesCache.clear(); }},
         {"SqueezerOpt SquishyCat: the vertex cache does not fit the mesh; the toy is not squeezed",
-         [](std::vector<VertexCache>& c) { c.pop_back(); }},
+         [](SqueezerOpt& o) { o.verticesCache.pop_back(); }},
         {"SqueezerOpt SquishyCat: the vertex cache does not fit the mesh; the toy is not squeezed",
-         [](std::vector<VertexCache>& c) { c[5].position.x += 0.1f; }},
+         [](SqueezerOpt& o) { o.verticesCache[5].position.x += 0.1f; }},
         {"SqueezerOpt SquishyCat: the vertex cache does not fit the mesh; the toy is not squeezed",
-         [](std::vector<VertexCache>& c) { c[5].duplicatedMeshIndexes.push_back(c[6].index); }},
+         [](SqueezerOpt& o) { o.verticesCache[5].duplicatedMeshIndexes.push_back(o.verticesCache[6].index); }},
+        {"SqueezerOpt SquishyCat: no mesh to squeeze", [](SqueezerOpt& o) { o.meshFilter = Ref<MeshFilter>(); }},
     };
     for (const BadCase& c : cases) {
         LogCapture log;
-        SqueezerOpt& opt = MakeToy([&](SqueezerOpt& o) { c.spoil(o.verticesCache); });
+        SqueezerOpt& opt = MakeToy([&](SqueezerOpt& o) { c.spoil(o); });
         EXPECT_EQ(log.Lines(), (std::vector<LogLine>{{LogLevel::Error, c.error}}));
         EXPECT_EQ(opt.simulation(), nullptr);
         opt.StartTouch(0, Front(0, 0), {0, 0, -1});
