@@ -71,8 +71,9 @@ void Press(bool down) {
     if (down == g_down) return;
     for (int i = 0; i < kFingers; ++i) Input::Inject(i, down ? PointerAction::Down : PointerAction::Up, Finger(i, g_step));
     g_down = down;
-    // Two frames: the presses land, and (on release) the toy comes back to
-    // rest and is left alone, as an untouched toy is.
+    // The presses land; a released toy takes some 15 s to come back to rest
+    // and be left alone as an untouched one is (the untouched frame runs
+    // first, so only a filtered run waits for it).
     const int frames = down ? 2 : 900;
     for (int f = 0; f < frames; ++f) g_world->Tick(kFrame);
 }
