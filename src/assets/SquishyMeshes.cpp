@@ -32,7 +32,10 @@ Vec3 Direction(float u, float v) {
 
 // A latitude-longitude grid of `columns` x `rows` over the surface. Each pole
 // is one vertex; the back column is kept twice (u = 0 and u = 1), the seam.
-// Unique positions: columns x (rows - 1) + 2.
+// Unique positions: columns x (rows - 1) + 2. An odd number of columns and
+// rows leaves no vertex or edge at the middle of the front, where a ray
+// through the toy's middle meets it (a ray along an edge can slip between
+// the two triangles of a collision mesh).
 std::shared_ptr<Mesh> Grid(const char* name, const Surface& surface, int columns, int rows) {
     std::vector<Vec3> positions;
     std::vector<glm::vec2> uv;
@@ -81,12 +84,12 @@ float Bump(Vec3 d, Vec3 at, float reach, float height) {
 }
 
 // A bun: wide, its top domed and its base flatter, a little squarer than an
-// egg. 1.9 across, 1.1 high, 1.1 deep.
+// egg. 1.8 across, 1.1 high, 1.1 deep.
 Vec3 Bun(Vec3 d) {
     const float n = 2.6f;
     const float s = std::pow(std::pow(std::abs(d.x), n) + std::pow(std::abs(d.y), n) + std::pow(std::abs(d.z), n), -1.f / n);
     const Vec3 p = d * s;
-    return {0.95f * p.x, 0.62f * p.y * (0.86f + 0.14f * p.y), 0.55f * p.z};
+    return {0.9f * p.x, 0.62f * p.y * (0.86f + 0.14f * p.y), 0.55f * p.z};
 }
 
 // A cat's head with two ears. 1.7 across, 1.5 high with the ears.
@@ -169,12 +172,12 @@ std::shared_ptr<Mesh> SquishyBun() {
 }
 
 std::shared_ptr<Mesh> SquishyCat() {
-    static const auto mesh = Grid("SquishyCat", Cat, 64, 42);
+    static const auto mesh = Grid("SquishyCat", Cat, 65, 43);
     return mesh;
 }
 
 std::shared_ptr<Mesh> SquishyPeach() {
-    static const auto mesh = Grid("SquishyPeach", Peach, 64, 42);
+    static const auto mesh = Grid("SquishyPeach", Peach, 65, 43);
     return mesh;
 }
 
@@ -202,6 +205,26 @@ std::shared_ptr<Material> LookOf(std::string_view toy) {
         return m;
     }
     return nullptr;
+}
+
+std::shared_ptr<Texture2D> DecalTexture() {
+    static const auto texture = [] {
+        constexpr int kSize = 128;
+        auto t = std::make_shared<Texture2D>(kSize, kSize);
+        auto pixels = t->MutablePixels();
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                const Vec2 p = (Vec2(float(x), float(y)) + 0.5f) / float(kSize) * 2.f - 1.f;
+                const float r = glm::length(p);
+                // A bright middle and a faint ring, as a soft print shows.
+                const float ring = 0.35f * std::exp(-std::pow((r - 0.7f) / 0.08f, 2.f));
+                const float a = std::clamp((1.f - r) * 3.f, 0.f, 1.f) * std::min(0.8f * std::exp(-r * r * 2.5f) + ring, 1.f);
+                pixels[size_t(y) * kSize + size_t(x)] = Color(1.f, 0.45f, 0.65f, a).ToColor32();
+            }
+        t->Apply();
+        return t;
+    }();
+    return texture;
 }
 
 void SquishyBunLook(World& world, GameObject& root) { ShowLook(world, root, "SquishyBun"); }

@@ -18,6 +18,7 @@ namespace tb {
 
 class Material;
 class Mesh;
+class Texture2D;
 
 namespace SquishyMeshes {
 
@@ -31,6 +32,10 @@ std::shared_ptr<Mesh> SquishyPeach();
 std::shared_ptr<Mesh> ByName(std::string_view toy);
 // The toy's lit material with its painted face; null for any other name.
 std::shared_ptr<Material> LookOf(std::string_view toy);
+
+// The mark a finger leaves on a squishy toy: a soft rosy print, strongest
+// in its middle, clear at its edge (for the decal drawer).
+std::shared_ptr<Texture2D> DecalTexture();
 
 // The cauldron's show looks: the toy's mesh at half size standing on y = 0
 // under `root`, as the other toys' looks stand.

@@ -261,26 +261,6 @@ void LightBall(World& w, GameObject& root) {
 
 // ---- Squishy toys ----
 
-void SquishyBun(World& w, GameObject& root) {
-    Part(w, root, "Bun", Ball(), Lit({0.96f, 0.8f, 0.55f, 1}, 0.2f), {0, 0.32f, 0}, {1.0f, 0.64f, 0.8f});
-    Part(w, root, "Top", Ball(), Lit({0.85f, 0.6f, 0.35f, 1}, 0.3f), {0, 0.5f, 0.02f}, {0.9f, 0.32f, 0.72f});
-    Face(w, root, {0, 0.32f, -0.38f}, 0.4f);
-}
-
-void SquishyCat(World& w, GameObject& root) {
-    auto fur = Lit({0.75f, 0.75f, 0.82f, 1}, 0.2f);
-    Part(w, root, "Head", Ball(), fur, {0, 0.4f, 0}, {0.9f, 0.76f, 0.7f});
-    Part(w, root, "EarLeft", Ball(), fur, {-0.26f, 0.78f, 0}, {0.2f, 0.3f, 0.16f}, {0, 0, 20});
-    Part(w, root, "EarRight", Ball(), fur, {0.26f, 0.78f, 0}, {0.2f, 0.3f, 0.16f}, {0, 0, -20});
-    Face(w, root, {0, 0.4f, -0.34f}, 0.4f);
-}
-
-void SquishyPeach(World& w, GameObject& root) {
-    Part(w, root, "Peach", Ball(), Lit({1, 0.62f, 0.55f, 1}, 0.2f), {0, 0.42f, 0}, {0.9f, 0.84f, 0.8f});
-    Part(w, root, "Leaf", Ball(), Lit({0.4f, 0.8f, 0.4f, 1}, 0.4f), {0.12f, 0.86f, 0}, {0.3f, 0.1f, 0.16f}, {0, 0, 20});
-    Face(w, root, {0, 0.4f, -0.38f}, 0.4f);
-}
-
 // The dome and its face are one mesh on the toy's own object, so that a
 // wobble bends the face with the body.
 void Jelly(World& w, GameObject& root) {

@@ -58,9 +58,7 @@ void LightStar(World& world, GameObject& root);
 void LightBall(World& world, GameObject& root);
 
 // ---- Squishy toys ----
-void SquishyBun(World& world, GameObject& root);
-void SquishyCat(World& world, GameObject& root);
-void SquishyPeach(World& world, GameObject& root);
+// (The squeezable ones are whole meshes: SquishyMeshes.)
 void Jelly(World& world, GameObject& root);
 
 // ---- Props ----

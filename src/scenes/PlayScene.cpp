@@ -9,6 +9,7 @@
 #include "assets/MenuMeshes.h"
 #include "assets/RoomTextures.h"
 #include "assets/SoundClips.h"
+#include "assets/SquishyMeshes.h"
 #include "assets/ToyLooks.h"
 #include "audio/EventsInAnimSounds.h"
 #include "audio/vibratoins.h"
@@ -17,6 +18,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/MeshCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/AnimationClip.h"
@@ -24,8 +26,11 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/SkinnedMeshRenderer.h"
+#include "platform/render/Texture2D.h"
 #include "platform/touch/FingerDrag.h"
 #include "platform/touch/FingerGrab.h"
 #include "platform/ui/Button.h"
@@ -52,6 +57,11 @@
 #include "play/rubicCube.h"
 #include "play/squishyToysManager.h"
 #include "scenes/MainMenuRooms.h"
+#include "softbody/toys/DecalDrawer.h"
+#include "softbody/toys/SqueezByStick.h"
+#include "softbody/toys/SqueezeCaches.h"
+#include "softbody/toys/SqueezerOpt.h"
+#include "softbody/toys/TouchController.h"
 #include "scenes/SceneKit.h"
 #include "scenes/ToyRoster.h"
 #include "softbody/toys/jellymaker.h"
@@ -458,26 +468,86 @@ GameObject& JellyToy(Build& s, GameObject& stage) {
     return toy;
 }
 
+// A squishy toy's middle, on the camera's line of sight through the screen's
+// middle, set back so that a toy two units across fits a portrait screen;
+// the squeezing stick (before the toy at rest, within the trigger pressed)
+// stays in front of it.
+constexpr float kSquishyZ = -3.4f;
+constexpr Vec3 kSquishyCentre =
+    kCameraPosition + (kCameraTarget - kCameraPosition) * ((kSquishyZ - kCameraPosition.z) / (kToyZ - kCameraPosition.z));
+// The trigger reaches from behind the toy to this depth: past a pressed
+// stick (-4.4), short of a resting one (-5.44, 0.1 thick).
+constexpr float kSquishyTriggerFront = -4.9f;
+
+Camera* MainCamera(World& w) {
+    for (const auto& o : w.objects())
+        if (o->name == "Main Camera")
+            if (auto* camera = o->GetComponent<Camera>()) return camera;
+    return nullptr;
+}
+
+std::vector<Prefab> SquishSounds() {
+    std::vector<Prefab> sounds;
+    for (const auto& clip : SoundClips::Squish())
+        sounds.push_back({"Squish", [clip](World& w) -> GameObject& {
+                              GameObject& o = w.CreateObject("Squish");
+                              o.AddComponent<AudioSource>().SetClip(clip);
+                              return o;
+                          }});
+    return sounds;
+}
+
+// A squishy toy on its pivot: its body drawn and squeezed from its own mesh,
+// a solid surface for fingers and the stick's ray, a trigger for the stick,
+// both routers and its decal drawer.
+void SquishyToy(Build& s, GameObject& stage, const std::string& name) {
+    const auto mesh = SquishyMeshes::ByName(name);
+    GameObject& toy = Toy(s, stage, name, kSquishyCentre);
+    GameObject& pivot = toy.transform().parent()->gameObject();
+    auto& filter = toy.AddComponent<MeshFilter>();
+    filter.SetSharedMesh(mesh);
+    toy.AddComponent<MeshRenderer>().SetSharedMaterial(SquishyMeshes::LookOf(name));
+    toy.AddComponent<MeshCollider>().SetMesh(mesh->vertices(), mesh->triangles());
+    const Bounds rest = mesh->bounds();
+    auto& trigger = toy.AddComponent<BoxCollider>();
+    trigger.SetTrigger(true);
+    const float front = kSquishyTriggerFront - kSquishyZ, back = rest.Max().z;
+    trigger.SetCenter({0, 0, (front + back) * 0.5f});
+    trigger.SetSize({rest.Size().x + 0.2f, rest.Size().y + 0.2f, back - front});
+    L::Stand(s.w, Child(s.w, pivot, "StandSpot", {0, rest.Min().y + 0.04f, 0}), 0.5f, P::kMint);
+
+    GameObject& decals = Child(s.w, toy, name + "Decals");
+    auto& drawer = decals.AddComponent<DecalDrawer>();
+    drawer.decalTexture = SquishyMeshes::DecalTexture();
+    drawer.reach = 0.25f;  // the squishy meshes' edges are all shorter
+
+    auto& squeezer = toy.AddComponent<SqueezerOpt>();
+    if (Camera* camera = MainCamera(s.w)) squeezer.camera = *camera;
+    squeezer.meshFilter = filter;
+    squeezer.decalDrawer = drawer;
+    squeezer.soundsPrefabs = SquishSounds();
+    squeezer.verticesCache = SqueezeCaches::For(mesh);
+    toy.AddComponent<TouchController>().squeezer = squeezer;
+    auto& byStick = toy.AddComponent<SqueezByStick>();
+    byStick.squeezer = squeezer;
+    byStick.giveCoinsOnDrag = [] {
+        if (playmode* play = playmode::Instance.Get()) play->GiveCoinsOnDrag();
+    };
+}
+
 void SquishyStage(Build& s) {
     GameObject& stage = Stage(s, "SquishyStage");
     auto& manager = stage.AddComponent<squishyToysManager>();
-    const struct {
-        const char* name;
-        void (*look)(World&, GameObject&);
-    } toys[] = {{"SquishyBun", L::SquishyBun}, {"SquishyCat", L::SquishyCat}, {"SquishyPeach", L::SquishyPeach}};
-    for (const auto& t : toys) {
-        GameObject& toy = Toy(s, stage, t.name);
-        t.look(s.w, toy);
-        L::Stand(s.w, toy.transform().parent()->gameObject(), 0.5f, P::kMint);
-        auto& ball = toy.AddComponent<SphereCollider>();
-        ball.SetCenter({0, 0.4f, 0});
-        ball.SetRadius(0.45f);
-        manager.toys.emplace_back(toy);
+    for (const char* name : {"SquishyBun", "SquishyCat", "SquishyPeach"}) {
+        SquishyToy(s, stage, name);
+        manager.toys.emplace_back(*s.toys[name]);
     }
     manager.toys.emplace_back(JellyToy(s, stage));
     for (int i = 0; i < int(ToyRoster::kSticks.size()); ++i) {
         GameObject& stick = StickLook(s.w, stage, "SquishyStick" + std::to_string(i), i,
                                       {0.5f, 1.5f, StickMaker::kBeforeToyZ});
+        // Facing the camera: its backward ray points into the toy.
+        stick.transform().SetEulerAngles({0, 180, 0});
         StickDrag(stick, true);
         stick.AddComponent<StickMaker>();
         manager.sticks.emplace_back(stick);

@@ -71,6 +71,7 @@ TEST_F(DecalDrawerTest, SizeAndDepthCountForDecalsQueuedAfterTheChange) {
     drawer->DrawDecal({}, Tagged(1), 1.0f);
     drawer->size = 0.5f;
     drawer->depth = 0.9f;
+    drawer->reach = 0.3f;
     drawer->DrawDecal({}, Tagged(2), 1.0f);
     Frame();
     ASSERT_EQ(rendered.size(), 2u);
@@ -78,6 +79,7 @@ TEST_F(DecalDrawerTest, SizeAndDepthCountForDecalsQueuedAfterTheChange) {
     EXPECT_EQ(rendered[0].material->GetFloat("_DecalDepth"), 0.0f);
     EXPECT_EQ(rendered[1].material->GetFloat("_DecalSize"), 0.5f);
     EXPECT_EQ(rendered[1].material->GetFloat("_DecalDepth"), 0.9f);
+    EXPECT_EQ(rendered[1].material->GetFloat("_DecalReach"), 0.3f);
 }
 
 // The squeeze routines queue next frame's decals after this frame's draws

@@ -185,6 +185,10 @@ void main() {
 // _DecalDepth along the normal (half a size when it is 0), or facing away
 // from it, show nothing. A dent can sink the surface under the finger well
 // below the touch point, so the squeezer widens the slab to reach it.
+// With _DecalReach above 0 (longer than any edge of the mesh), a vertex that
+// far outside the footprint or the slab is drawn at the touch point: every
+// triangle it belongs to shows nothing of the decal, so it may shrink, and
+// most of the mesh then costs no fragments.
 const char* kDecalVertex = R"(
 layout(location = 0) in vec3 in_Position;
 layout(location = 1) in vec3 in_Normal;
@@ -195,6 +199,7 @@ uniform vec4 _MousePosition;
 uniform mat4 _NormalMatrix;
 uniform float _DecalSize;
 uniform float _DecalDepth;
+uniform float _DecalReach;
 out vec3 v_Decal;
 out float v_Facing;
 out vec3 v_WorldPos;
@@ -208,6 +213,9 @@ void main() {
     vec4 world = tb_ObjectToWorld * vec4(in_Position, 1.0);
     v_WorldPos = world.xyz;
     v_Normal = tb_NormalToWorld * in_Normal;
+    vec2 beyondXY = abs(local.xy) - vec2(0.5 * _DecalSize);
+    float beyond = max(max(beyondXY.x, beyondXY.y), abs(local.z) - slab);
+    if (_DecalReach > 0.0 && beyond > _DecalReach) world = tb_ObjectToWorld * vec4(_MousePosition.xyz, 1.0);
     gl_Position = tb_MatrixVP * world;
 }
 )";
@@ -449,6 +457,7 @@ std::vector<ShaderDesc> BuiltinShaders() {
                     {"_MainTex", std::shared_ptr<Texture>()},
                     {"_DecalSize", 1.0f},
                     {"_DecalDepth", 0.0f},
+                    {"_DecalReach", 0.0f},
                     {"_MousePosition", glm::vec4(0.0f)},
                     {"_DecalPower", 1.0f},
                     {"_NormalMatrix", glm::mat4(1.0f)}}});

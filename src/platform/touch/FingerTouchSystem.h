@@ -30,6 +30,8 @@ public:
     static FingerTouchSystem* Of(World& world);
     // The camera's ray through a screen point; none without a camera.
     std::optional<Ray> RayAt(Vec2 screenPoint) const;
+    // Whether the interface or an ad takes a press at this screen point.
+    bool PressTakenAt(Vec2 screenPoint) const { return taken_ && taken_(screenPoint); }
     // Fixed steps run so far.
     int64_t fixedSteps() const { return steps_; }
 

@@ -15,6 +15,7 @@ struct DecalProperties {
     int mainTex = Shader::PropertyToID("_MainTex");
     int size = Shader::PropertyToID("_DecalSize");
     int depth = Shader::PropertyToID("_DecalDepth");
+    int reach = Shader::PropertyToID("_DecalReach");
     int mousePosition = Shader::PropertyToID("_MousePosition");
     int power = Shader::PropertyToID("_DecalPower");
     int normalMatrix = Shader::PropertyToID("_NormalMatrix");
@@ -67,6 +68,7 @@ void DecalDrawer::Update() {
         m.SetTexture(ids.mainTex, decalTexture);
         m.SetFloat(ids.size, d.size);
         m.SetFloat(ids.depth, d.depth);
+        m.SetFloat(ids.reach, reach);
         m.SetVector(ids.mousePosition, glm::vec4(d.position, 0.0f));
         m.SetFloat(ids.power, d.power);
         m.SetMatrix(ids.normalMatrix, d.normalMatrix);

@@ -57,6 +57,10 @@ public:
     // under the finger below the point the finger touched.
     float depth = 0.0f;
     Color color = Color::White();  // tint of decals queued from now on
+    // Longer than any edge of `mesh`: the parts of the mesh that far from a
+    // decal are skipped when it is drawn, which saves most of each draw's
+    // pixels. 0 draws the whole mesh each time (any mesh).
+    float reach = 0.0f;
 
     std::vector<DecalDrawData> decalsData;  // queued for the next Update
 

@@ -162,6 +162,26 @@ TEST_F(ShaderEffectTest, DecalDepthReachesASunkenSurface) {
     EXPECT_EQ(shot->GetPixel32(32, 32), Color32(255, 0, 0, 255));
 }
 
+// Skipping the far parts of the mesh (its edges here are 0.125 long) must
+// not change a single pixel.
+TEST_F(ShaderEffectTest, DecalReachLeavesThePictureAsItWas) {
+    Material base("Toy/Unlit");
+    base.SetColor(Color::Blue());
+    Material decal("Toy/Decal");
+    decal.SetColor(Color::Red());
+    decal.SetFloat("_DecalSize", 0.6f);
+    decal.SetVector("_MousePosition", {0.3f, -0.2f, 0, 0});
+    glm::mat4 frame(1.0f);
+    frame = glm::row(frame, 2, glm::vec4(0, 0, -1, 0));
+    frame = glm::row(frame, 0, glm::vec4(-1, 0, 0, 0));
+    decal.SetMatrix("_NormalMatrix", frame);
+    auto whole = Draw({{square.get(), 0, glm::mat4(1.0f), &base}, {square.get(), 0, glm::mat4(1.0f), &decal}});
+    decal.SetFloat("_DecalReach", 0.2f);
+    auto near = Draw({{square.get(), 0, glm::mat4(1.0f), &base}, {square.get(), 0, glm::mat4(1.0f), &decal}});
+    EXPECT_EQ(whole->GetPixel32(44, 26), Color32(255, 0, 0, 255));  // the mark is there
+    EXPECT_EQ(near->GetPixels32(), whole->GetPixels32());
+}
+
 TEST_F(ShaderEffectTest, MarkerIsASpotAroundItsPosition) {
     Material marker("Toy/Marker");
     marker.SetColor(Color(0, 1, 0, 1));
