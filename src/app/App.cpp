@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -8,6 +9,8 @@
 #include "app/EngineSetup.h"
 #include "app/ScriptRunner.h"
 #include "menus/GallaryUnlock.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/audio/WavFileWriter.h"
 #include "platform/core/JobSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -165,6 +168,31 @@ private:
     std::vector<ScheduledScreenshot> shots_;
 };
 
+// What the speakers would have played, into a WAV file whose time t is game
+// time t: the frame that starts a sound at game time T is mixed after that
+// frame, so the file opens with the first frame's time of silence.
+class MixRecording {
+public:
+    ~MixRecording() { Finish(); }
+    bool Start(const std::string& path, const World& world) {
+        if (!file_.Open(path, AudioDevice::MixFrequency())) return false;
+        AudioDevice::SetMixTap([this, &world](const float* stereo, int frames) {
+            if (file_.FramesWritten() == 0)
+                file_.WriteSilence(int64_t(std::llround(world.time().time * AudioDevice::MixFrequency())));
+            file_.Write(stereo, frames);
+        });
+        return true;
+    }
+    void Finish() {
+        if (!file_.IsOpen()) return;
+        AudioDevice::SetMixTap(nullptr);
+        if (file_.Close()) std::printf("Sound: %s\n", file_.Path().c_str());
+    }
+
+private:
+    WavFileWriter file_;
+};
+
 }  // namespace
 
 struct App::Parts {
@@ -282,11 +310,16 @@ int App::Run() {
         engine.driver = std::make_unique<ScriptRunner>(std::move(script), std::move(hooks));
     }
     engine.renderer = p.renderer.get();
-    engine.audio = fixedClock ? AudioOutput::Silent : AudioOutput::Speakers;
+    engine.audio = fixedClock || !o.audioOut.empty() ? AudioOutput::Silent : AudioOutput::Speakers;
     engine.ads = *adsMode;
     SetUpEngine(world, std::move(engine));
     if (!o.screenshots.empty())
         world.AddSystem(std::make_unique<ScheduledScreenshots>(o.screenshots));
+    MixRecording soundFile;
+    if (!o.audioOut.empty() && !soundFile.Start(o.audioOut, world)) {
+        std::fprintf(stderr, "toybrew: cannot write the sound file '%s'\n", o.audioOut.c_str());
+        return 2;
+    }
 
     splashAsksConsent = o.consent;
     RegisterGameScenes(world);
@@ -311,6 +344,7 @@ int App::Run() {
         world.Tick(frame);
         if (o.quitAfter && world.time().time + 1e-9 >= *o.quitAfter) quit(0);
     }
+    soundFile.Finish();
     if (o.demo && p.exitCode == 0)
         std::printf("Demo finished; the screenshots are in %s\n", (DataFolder::Persistent().Path() + "/screenshots").c_str());
     return p.exitCode;

@@ -3,6 +3,7 @@
 //   toybrew [--headless] [--width W --height H] [--data-dir DIR] [--seed N]
 //           [--fixed-dt S] [--script FILE] [--quit-after SECONDS] [--log FILE]
 //           [--ads MODE] [--screenshot-at SECONDS FILE] [--scene NAME] [--consent] [--demo] [--help]
+//           [--audio-out FILE.wav] [--record FILE]
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +31,8 @@ struct Options {
     bool demo = false;
     bool consent = false;  // the splash asks the player's age before the ads
     bool help = false;
+    std::string audioOut;  // the mix as a WAV file on the game clock (the speakers stay quiet)
+    std::string record;    // the window's touches, written as a script at the end of the run
 };
 
 struct ParseResult {
