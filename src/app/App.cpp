@@ -26,6 +26,7 @@
 #include "platform/services/SqlitePreferenceStore.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/window/Display.h"
+#include "platform/window/TouchRecorder.h"
 #include "platform/window/WindowEvents.h"
 #include "scenes/FlowScenes.h"
 #include "scenes/GameScenes.h"
@@ -237,6 +238,12 @@ int App::Run() {
         return 2;
     }
 
+    // Headless, no player touches a window: nothing would be recorded.
+    if (!o.record.empty() && o.headless) {
+        std::fprintf(stderr, "toybrew: --record records the window's touches: leave out --headless and --demo\n");
+        return 2;
+    }
+
     // ---- Data folder and stored preferences ----
     std::string dataDir = o.dataDir.empty() ? DataFolder::DefaultPath() : o.dataDir;
     if (!DataFolder::SetPersistent(dataDir)) {
@@ -264,6 +271,9 @@ int App::Run() {
     if (o.headless) Screen::SetSize(ro.width, ro.height);  // a window sets it from its own size
     p.renderer = RenderSystem::Create(ro);
     if (!p.renderer) return kExitCodeNoGraphics;
+    // The drawing keeps the screen at the window's size from the first frame
+    // on, but that frame's touches are read before it draws.
+    if (!o.headless) Screen::SetSize(p.renderer->width(), p.renderer->height());
 
     // ---- The world, its engine and its scenes ----
     p.world = std::make_unique<World>();
@@ -315,6 +325,16 @@ int App::Run() {
     SetUpEngine(world, std::move(engine));
     if (!o.screenshots.empty())
         world.AddSystem(std::make_unique<ScheduledScreenshots>(o.screenshots));
+    TouchRecorder* recorder = nullptr;
+    if (!o.record.empty()) {
+        auto made = std::make_unique<TouchRecorder>();
+        if (!made->Open(o.record, p.renderer->width(), p.renderer->height())) {
+            std::fprintf(stderr, "toybrew: cannot write the recording '%s'\n", o.record.c_str());
+            return 2;
+        }
+        recorder = &world.AddSystem(std::move(made));
+        p.window.RecordInto(recorder);
+    }
     MixRecording soundFile;
     if (!o.audioOut.empty() && !soundFile.Start(o.audioOut, world)) {
         std::fprintf(stderr, "toybrew: cannot write the sound file '%s'\n", o.audioOut.c_str());
@@ -345,6 +365,10 @@ int App::Run() {
         if (o.quitAfter && world.time().time + 1e-9 >= *o.quitAfter) quit(0);
     }
     soundFile.Finish();
+    if (recorder) {
+        p.window.RecordInto(nullptr);
+        if (recorder->Finish()) std::printf("Recording: %s\n", recorder->Path().c_str());
+    }
     if (o.demo && p.exitCode == 0)
         std::printf("Demo finished; the screenshots are in %s\n", (DataFolder::Persistent().Path() + "/screenshots").c_str());
     return p.exitCode;

@@ -7,6 +7,7 @@
 
 #include "menus/UiManager.h"
 #include "platform/core/Input.h"
+#include "platform/core/Screen.h"
 #include "platform/services/DataFolder.h"
 #include "platform/services/PlayerPrefs.h"
 #include "state/GameManager.h"
@@ -124,6 +125,16 @@ bool ParseWatchCommand(const std::vector<std::string>& w, ScriptCommand& c, std:
     return false;
 }
 
+// screen W H: the size a recording's pixel positions belong to. False when
+// `w` is not it.
+bool ParseScreenCommand(const std::vector<std::string>& w, ScriptCommand& c, std::string& why) {
+    if (w[0] != "screen") return false;
+    c.kind = ScriptCommand::Kind::Screen;
+    if (w.size() != 3 || !ToInt(w[1], c.value) || !ToInt(w[2], c.maxValue) || c.value < 1 || c.maxValue < 1)
+        why = "screen needs W H, whole numbers of pixels from 1";
+    return true;
+}
+
 // Whether the object's parents end with the '/'-separated path.
 bool EndsWithPath(const GameObject& o, std::string_view path) {
     const Transform* at = &o.transform();
@@ -172,7 +183,7 @@ Script ParseScript(const std::string& text) {
         };
         const std::string& op = w[0];
         size_t n = w.size();
-        if (std::string why; ParseWatchCommand(w, c, why)) {
+        if (std::string why; ParseWatchCommand(w, c, why) || ParseScreenCommand(w, c, why)) {
             if (!why.empty()) return bad(why);
         } else if (op == "wait" && n == 2 && ToDouble(w[1], c.seconds) && c.seconds >= 0) {
             c.kind = K::Wait;
@@ -350,6 +361,18 @@ bool ScriptRunner::Step(World& world, const ScriptCommand& c) {
             Next();
             return true;
         }
+        case K::Screen:
+            // A recording's touches are pixels of its screen: on another
+            // size they would land beside what the player touched.
+            if (Screen::Width() != c.value || Screen::Height() != c.maxValue) {
+                Fail(c, "screen: the script was recorded on a " + std::to_string(c.value) + " x " +
+                            std::to_string(c.maxValue) + " screen, this one is " + std::to_string(Screen::Width()) +
+                            " x " + std::to_string(Screen::Height()) + " (run with --width " +
+                            std::to_string(c.value) + " --height " + std::to_string(c.maxValue) + ")");
+                return false;
+            }
+            Next();
+            return true;
         case K::Quit:
             Next();
             over_ = true;

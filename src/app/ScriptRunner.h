@@ -11,6 +11,8 @@
 //   expect-pref KEY MIN..MAX
 // and for menus, ads and files:
 //   wait-object NAME [TIMEOUT] | expect-no-file NAME | focus lost|gained
+// and for recorded touches, whose positions are pixels of one screen size:
+//   screen W H (fails unless the screen is W x H pixels)
 // NAME is an object name or a '/'-separated path; a file NAME is one in the
 // data folder or one level down ("screenshots/a.png"). A relative screenshot
 // FILE goes into the data folder's screenshots/, so that only toy snapshots
@@ -35,7 +37,9 @@ struct ScriptCommand {
         // The play scene's commands.
         PlayToy, Drag, Swipe, TouchAt, ExpectActive, ExpectInactive, ExpectPrefRange,
         // Objects that come later, files that must be gone, the app's focus.
-        WaitObject, ExpectNoFile, Focus
+        WaitObject, ExpectNoFile, Focus,
+        // The screen size a recording was made at.
+        Screen
     };
     Kind kind = Kind::Quit;
     int line = 0;

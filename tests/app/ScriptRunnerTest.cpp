@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Input.h"
+#include "platform/core/Screen.h"
 #include "platform/services/DataFolder.h"
 #include "platform/services/PlayerPrefs.h"
 
@@ -33,7 +34,8 @@ TEST(ScriptParse, ReportsTheLineOfABadCommand) {
     for (const char* text : {"wait\n", "tap\n", "touch 1 sideways 0 0\n", "set-pref Coin lots\n", "fly away\n",
                              "wait inf\n", "wait -inf\n", "wait nan\n", "wait -1\n", "hold Pot infinity\n",
                              "wait-scene MainMenu inf\n", "touch 0 down inf 10\n", "wait-object\n",
-                             "wait-object Ad -1\n", "expect-no-file\n", "focus\n", "focus away\n"}) {
+                             "wait-object Ad -1\n", "expect-no-file\n", "focus\n", "focus away\n", "screen\n",
+                             "screen 180\n", "screen 0 390\n", "screen 180 tall\n"}) {
         Script s = ParseScript(std::string("wait 1\n") + text);
         EXPECT_EQ(s.error.rfind("line 2:", 0), 0u) << text << " gave " << s.error;
         EXPECT_TRUE(s.commands.empty());
@@ -173,6 +175,17 @@ TEST_F(ScriptRunnerTest, FileChecksLookOneFolderDownAndNeverOut) {
         EXPECT_EQ(exitCode, c.code) << c.script;
     }
     std::filesystem::remove_all(dir);
+}
+
+TEST_F(ScriptRunnerTest, ARecordingPlaysOnlyOnItsScreenSize) {
+    Screen::SetSize(180, 390);
+    Run("screen 180 390\nquit\n");
+    EXPECT_EQ(exitCode, 0);
+    for (const char* other : {"screen 390 180\nquit\n", "screen 360 780\nquit\n"}) {
+        exitCode.reset();
+        Run(other);
+        EXPECT_EQ(exitCode, 1) << other;
+    }
 }
 
 TEST_F(ScriptRunnerTest, TapOnMissingObjectFails) {

@@ -4,6 +4,7 @@
 
 #include "platform/core/Input.h"
 #include "platform/core/World.h"
+#include "platform/window/TouchRecorder.h"
 
 namespace tb {
 
@@ -28,6 +29,11 @@ bool WindowEvents::Pump(void* nativeWindow, int frameWidth, int frameHeight) {
         return -1;
     };
 
+    auto inject = [this](int id, PointerAction action, Vec2 position) {
+        Input::Inject(id, action, position);
+        if (recorder_) recorder_->Note(id, action, position);
+    };
+
     bool open = true;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -38,34 +44,34 @@ bool WindowEvents::Pump(void* nativeWindow, int frameWidth, int frameHeight) {
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
                 mouseDown_ = true;
-                Input::Inject(0, PointerAction::Down, fromWindow(e.button.x, e.button.y));
+                inject(0, PointerAction::Down, fromWindow(e.button.x, e.button.y));
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
-                Input::Inject(0, PointerAction::Move, fromWindow(e.motion.x, e.motion.y));
+                inject(0, PointerAction::Move, fromWindow(e.motion.x, e.motion.y));
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
                 mouseDown_ = false;
-                Input::Inject(0, PointerAction::Up, fromWindow(e.button.x, e.button.y));
+                inject(0, PointerAction::Up, fromWindow(e.button.x, e.button.y));
                 break;
             case SDL_FINGERDOWN:
                 if (int id = fingerSlot(e.tfinger.fingerId, true); id > 0)
-                    Input::Inject(id, PointerAction::Down, fromTouch(e.tfinger.x, e.tfinger.y));
+                    inject(id, PointerAction::Down, fromTouch(e.tfinger.x, e.tfinger.y));
                 break;
             case SDL_FINGERMOTION:
                 if (int id = fingerSlot(e.tfinger.fingerId, false); id > 0)
-                    Input::Inject(id, PointerAction::Move, fromTouch(e.tfinger.x, e.tfinger.y));
+                    inject(id, PointerAction::Move, fromTouch(e.tfinger.x, e.tfinger.y));
                 break;
             case SDL_FINGERUP:
                 if (int id = fingerSlot(e.tfinger.fingerId, false); id > 0) {
-                    Input::Inject(id, PointerAction::Up, fromTouch(e.tfinger.x, e.tfinger.y));
+                    inject(id, PointerAction::Up, fromTouch(e.tfinger.x, e.tfinger.y));
                     fingerUsed_[id] = false;
                 }
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                    if (mouseDown_) Input::Inject(0, PointerAction::Cancel, Input::mousePosition());
+                    if (mouseDown_) inject(0, PointerAction::Cancel, Input::mousePosition());
                     mouseDown_ = false;
                 }
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)

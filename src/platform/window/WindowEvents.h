@@ -4,8 +4,13 @@
 // ids), in pixels of the drawn frame with the origin at the bottom-left.
 namespace tb {
 
+class TouchRecorder;
+
 class WindowEvents {
 public:
+    // Every pointer event handed to the input is also noted here (nothing: none).
+    void RecordInto(TouchRecorder* recorder) { recorder_ = recorder; }
+
     // Reads every waiting event. `nativeWindow` is the SDL window; the frame
     // is `frameWidth` x `frameHeight` pixels. Returns false once the player
     // has asked to close the window.
@@ -16,6 +21,7 @@ private:
     long long fingers_[kMaxFingers] = {};  // SDL finger id of each small id (1..), 0: free
     bool fingerUsed_[kMaxFingers] = {};
     bool mouseDown_ = false;
+    TouchRecorder* recorder_ = nullptr;
 };
 
 }  // namespace tb
