@@ -128,17 +128,6 @@ bool WriteScreenshot(const std::string& path) {
     return !png.empty() && folder.WriteAllBytes(slash == std::string::npos ? path : path.substr(slash + 1), png);
 }
 
-// The screen point where a person would tap an object: the middle of an
-// interface object, or where the main camera sees a scene object.
-std::optional<Vec2> Locate(GameObject& object) {
-    if (auto p = EventSystem::ScreenCenterOf(object)) return p;
-    Camera* camera = Camera::main();
-    if (!camera) return std::nullopt;
-    Vec3 p = camera->WorldToScreenPoint(object.transform().position());
-    if (p.z <= 0) return std::nullopt;  // behind the camera
-    return Vec2(p.x, p.y);
-}
-
 // Earlier versions left the demo's screenshots at the data folder's top,
 // where the gallery would take them for toys.
 void MoveOldDemoScreenshots() {
@@ -311,7 +300,7 @@ int App::Run() {
         // that wants more frames waits for them); in a window the player
         // carries on from where it stopped.
         if (o.headless) hooks.ended = [quit] { quit(0); };
-        hooks.locate = Locate;
+        hooks.locate = ScreenPointOf;
         hooks.screenshot = [](const std::string& path) {
             bool ok = WriteScreenshot(path);
             if (ok) std::printf("Screenshot: %s\n", path.c_str());

@@ -8,8 +8,10 @@
 #include "menus/UiManager.h"
 #include "platform/core/Input.h"
 #include "platform/core/Screen.h"
+#include "platform/render/Camera.h"
 #include "platform/services/DataFolder.h"
 #include "platform/services/PlayerPrefs.h"
+#include "platform/ui/EventSystem.h"
 #include "state/GameManager.h"
 #include "state/SceneList.h"
 
@@ -156,6 +158,15 @@ GameObject* FindAny(World& world, std::string_view name) {
 }
 
 }  // namespace
+
+std::optional<Vec2> ScreenPointOf(GameObject& object) {
+    if (auto p = EventSystem::ScreenCenterOf(object)) return p;
+    Camera* camera = Camera::main();
+    if (!camera) return std::nullopt;
+    Vec3 p = camera->WorldToScreenPoint(object.transform().position());
+    if (p.z <= 0) return std::nullopt;  // behind the camera
+    return Vec2(p.x, p.y);
+}
 
 std::string ScreenshotPath(const std::string& file) {
     if (!file.empty() && file.front() == '/') return file;

@@ -64,6 +64,11 @@ Script ParseScript(const std::string& text);
 // path as it is, a relative one under the data folder's screenshots/.
 std::string ScreenshotPath(const std::string& file);
 
+// The screen point (pixels, bottom-left origin) where a person would tap an
+// object: the middle of an interface object, or where the main camera sees a
+// scene object; nothing when it cannot be seen.
+std::optional<Vec2> ScreenPointOf(GameObject& object);
+
 // What the runner needs from the rest of the game.
 struct ScriptHooks {
     // The screen point (pixels, bottom-left origin) where a person would tap
