@@ -21,11 +21,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
+
+#include "BenchTimes.h"
 
 #include "app/EngineSetup.h"
 #include "app/ScriptRunner.h"
@@ -115,21 +116,22 @@ void MenuFrame(benchmark::State& state, int width, int height) {
 // first ingredient, then the stick held in the brew.
 void CauldronStirFrame(benchmark::State& state, int width, int height) {
     LoadAndSettle(Scenes::MainMenu.buildIndex);
-    bool ok = Tap("PlayBtn");
-    Play(3);
-    ok = ok && Tap("Shelf0Btn2");
-    Play(3.5);
-    ok = ok && Touch(0, "PressArea", PointerAction::Down);
-    Play(7);
-    ok = ok && Touch(0, "PressArea", PointerAction::Up);
-    Play(12);
-    ok = ok && Tap("Shelf1Btn2");
-    Play(3);
-    ok = ok && Touch(0, "PressArea", PointerAction::Down);
-    Play(4);
-    ok = ok && Touch(0, "PressArea", PointerAction::Up);
-    Play(8.5);
-    ok = ok && Touch(0, "PressArea", PointerAction::Down);
+    enum class Do { Tap, Press, Release };
+    struct Step {
+        Do what;
+        const char* name;
+        double then;  // seconds played after it
+    };
+    const Step steps[] = {{Do::Tap, "PlayBtn", 3},       {Do::Tap, "Shelf0Btn2", 3.5},  {Do::Press, "PressArea", 7},
+                          {Do::Release, "PressArea", 12}, {Do::Tap, "Shelf1Btn2", 3},   {Do::Press, "PressArea", 4},
+                          {Do::Release, "PressArea", 8.5}, {Do::Press, "PressArea", 0}};
+    bool ok = true;
+    for (const Step& step : steps) {
+        ok = ok && (step.what == Do::Tap       ? Tap(step.name)
+                    : step.what == Do::Press ? Touch(0, step.name, PointerAction::Down)
+                                             : Touch(0, step.name, PointerAction::Up));
+        Play(step.then);
+    }
     Manager* manager = Manager::Instance.Get();
     if (!ok || !manager || manager->steps1 != 1 || !manager->mouseDragdone) {
         state.SkipWithError("the cauldron did not reach its stirring");
@@ -167,25 +169,6 @@ void PlaySquishyFrame(benchmark::State& state, int width, int height) {
     for (int i = 0; i < 4; ++i) Input::Inject(1 + i, PointerAction::Up, finger(i, t));
     g_world->Tick(kFrame);
 }
-
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                const std::string name = run.benchmark_name();
-                times_[name.substr(0, name.find("/iterations"))] = run.GetAdjustedRealTime();
-            }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double Time(const std::string& name) const {
-        auto it = times_.find(name);
-        return it == times_.end() ? 0.0 : it->second;
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
 
 long ResidentKb() {
     std::ifstream status("/proc/self/status");
@@ -255,7 +238,7 @@ int Run(int argc, char** argv) {
                     ->Unit(benchmark::kMillisecond)
                     ->UseRealTime();
         benchmark::Initialize(&argc, argv);
-        RatioReporter reporter;
+        BenchTimes reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
         benchmark::Shutdown();
 

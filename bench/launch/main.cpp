@@ -21,11 +21,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
+
+#include "BenchTimes.h"
 
 extern char** environ;
 
@@ -84,19 +85,6 @@ void Time(benchmark::State& state, const std::vector<std::string>& args, bool fr
     state.counters["peak_rss_MB"] = double(peakKb) / 1024.0;
 }
 
-class TimeReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                const std::string name = run.benchmark_name();
-                times_[name.substr(0, name.find("/iterations"))] = run.GetAdjustedRealTime();
-            }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -120,14 +108,14 @@ int main(int argc, char** argv) {
             {"--headless", "--width", w, "--height", h, "--scene", "MainMenu", "--quit-after", "0"}, true);
     }
     benchmark::Initialize(&argc, argv);
-    TimeReporter reporter;
+    BenchTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const double toMain = reporter.times_["launch/to-main"];
+    const double toMain = reporter.Time("launch/to-main");
     std::printf("\nLaunch, spawn to exit (goal for the menu: under 500 ms):\n");
     std::printf("%-36s %8.1f ms\n", "launch/to-main", toMain);
-    for (const auto& [name, ms] : reporter.times_) {
+    for (const auto& [name, ms] : reporter.Times()) {
         if (name == "launch/to-main") continue;
         std::printf("%-36s %8.1f ms  (%.1f ms after main)  %s\n", name.c_str(), ms, ms - toMain,
                     ms < 500 ? "ok" : "OVER");
