@@ -242,6 +242,10 @@ int App::Run() {
         return o.dataDir.empty() ? 1 : 2;
     }
     MoveOldDemoScreenshots();
+    // The demo leaves what it played to be heard beside its pictures.
+    if (o.demo && o.audioOut.empty())
+        if (std::optional<DataFolder> shots = DataFolder::Persistent().Subfolder("screenshots"); shots && shots->CreateFolder())
+            o.audioOut = ScreenshotPath("demo-soundtrack.wav");
     p.prefs = std::make_unique<SqlitePreferenceStore>(DataFolder::Persistent().Path());
     PlayerPrefs::Use(p.prefs.get());
     // A sale a killed run left half done is settled before anything lists the toys.
