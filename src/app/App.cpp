@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -8,12 +9,13 @@
 #include "app/EngineSetup.h"
 #include "app/ScriptRunner.h"
 #include "menus/GallaryUnlock.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/audio/WavFileWriter.h"
 #include "platform/core/JobSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Screen.h"
 #include "platform/core/World.h"
-#include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Texture2D.h"
 #include "platform/services/Application.h"
@@ -25,6 +27,7 @@
 #include "platform/web/PackageManager.h"
 #include "platform/window/Display.h"
 #include "platform/window/SyntheticEvents.h"
+#include "platform/window/TouchRecorder.h"
 #include "platform/window/WindowEvents.h"
 #include "scenes/FlowScenes.h"
 #include "scenes/GameScenes.h"
@@ -127,17 +130,6 @@ bool WriteScreenshot(const std::string& path) {
     return !png.empty() && folder.WriteAllBytes(slash == std::string::npos ? path : path.substr(slash + 1), png);
 }
 
-// The screen point where a person would tap an object: the middle of an
-// interface object, or where the main camera sees a scene object.
-std::optional<Vec2> Locate(GameObject& object) {
-    if (auto p = EventSystem::ScreenCenterOf(object)) return p;
-    Camera* camera = Camera::main();
-    if (!camera) return std::nullopt;
-    Vec3 p = camera->WorldToScreenPoint(object.transform().position());
-    if (p.z <= 0) return std::nullopt;  // behind the camera
-    return Vec2(p.x, p.y);
-}
-
 // Earlier versions left the demo's screenshots at the data folder's top,
 // where the gallery would take them for toys.
 void MoveOldDemoScreenshots() {
@@ -166,6 +158,31 @@ public:
 
 private:
     std::vector<ScheduledScreenshot> shots_;
+};
+
+// What the speakers would have played, into a WAV file whose time t is game
+// time t: the frame that starts a sound at game time T is mixed after that
+// frame, so the file opens with the first frame's time of silence.
+class MixRecording {
+public:
+    ~MixRecording() { Finish(); }
+    bool Start(const std::string& path, const World& world) {
+        if (!file_.Open(path, AudioDevice::MixFrequency())) return false;
+        AudioDevice::SetMixTap([this, &world](const float* stereo, int frames) {
+            if (file_.FramesWritten() == 0)
+                file_.WriteSilence(int64_t(std::llround(world.time().time * AudioDevice::MixFrequency())));
+            file_.Write(stereo, frames);
+        });
+        return true;
+    }
+    void Finish() {
+        if (!file_.IsOpen()) return;
+        AudioDevice::SetMixTap(nullptr);
+        if (file_.Close()) std::printf("Sound: %s\n", file_.Path().c_str());
+    }
+
+private:
+    WavFileWriter file_;
 };
 
 }  // namespace
@@ -212,6 +229,12 @@ int App::Run() {
         return 2;
     }
 
+    // Headless, no player touches a window: nothing would be recorded.
+    if (!o.record.empty() && o.headless) {
+        std::fprintf(stderr, "toybrew: --record records the window's touches: leave out --headless and --demo\n");
+        return 2;
+    }
+
     // ---- Data folder and stored preferences ----
     std::string dataDir = o.dataDir.empty() ? DataFolder::DefaultPath() : o.dataDir;
     if (!DataFolder::SetPersistent(dataDir)) {
@@ -221,6 +244,10 @@ int App::Run() {
         return o.dataDir.empty() ? 1 : 2;
     }
     MoveOldDemoScreenshots();
+    // The demo leaves what it played to be heard beside its pictures.
+    if (o.demo && o.audioOut.empty())
+        if (std::optional<DataFolder> shots = DataFolder::Persistent().Subfolder("screenshots"); shots && shots->CreateFolder())
+            o.audioOut = ScreenshotPath("demo-soundtrack.wav");
     p.prefs = std::make_unique<SqlitePreferenceStore>(DataFolder::Persistent().Path());
     PlayerPrefs::Use(p.prefs.get());
     // A sale a killed run left half done is settled before anything lists the toys.
@@ -240,6 +267,9 @@ int App::Run() {
     if (o.gles) ro.api = GlApi::OpenGLES30;
     p.renderer = RenderSystem::Create(ro);
     if (!p.renderer) return kExitCodeNoGraphics;
+    // The drawing keeps the screen at the window's size from the first frame
+    // on, but that frame's touches are read before it draws.
+    if (!o.headless) Screen::SetSize(p.renderer->width(), p.renderer->height());
 
     // ---- The world, its engine and its scenes ----
     p.world = std::make_unique<World>();
@@ -277,7 +307,7 @@ int App::Run() {
         // that wants more frames waits for them); in a window the player
         // carries on from where it stopped.
         if (o.headless) hooks.ended = [quit] { quit(0); };
-        hooks.locate = Locate;
+        hooks.locate = ScreenPointOf;
         if (!o.headless) {
             // A script playing in a window goes through SDL's event queue and
             // the window's own event path, as a player's fingers would; read
@@ -297,11 +327,26 @@ int App::Run() {
         engine.driver = std::make_unique<ScriptRunner>(std::move(script), std::move(hooks));
     }
     engine.renderer = p.renderer.get();
-    engine.audio = fixedClock ? AudioOutput::Silent : AudioOutput::Speakers;
+    engine.audio = fixedClock || !o.audioOut.empty() ? AudioOutput::Silent : AudioOutput::Speakers;
     engine.ads = *adsMode;
     SetUpEngine(world, std::move(engine));
     if (!o.screenshots.empty())
         world.AddSystem(std::make_unique<ScheduledScreenshots>(o.screenshots));
+    TouchRecorder* recorder = nullptr;
+    if (!o.record.empty()) {
+        auto made = std::make_unique<TouchRecorder>();
+        if (!made->Open(o.record, p.renderer->width(), p.renderer->height())) {
+            std::fprintf(stderr, "toybrew: cannot write the recording '%s'\n", o.record.c_str());
+            return 2;
+        }
+        recorder = &world.AddSystem(std::move(made));
+        p.window.RecordInto(recorder);
+    }
+    MixRecording soundFile;
+    if (!o.audioOut.empty() && !soundFile.Start(o.audioOut, world)) {
+        std::fprintf(stderr, "toybrew: cannot write the sound file '%s'\n", o.audioOut.c_str());
+        return 2;
+    }
 
     splashAsksConsent = o.consent;
     splashCrossPromotionLink = o.crossPromo;
@@ -328,6 +373,11 @@ int App::Run() {
         }
         world.Tick(frame);
         if (o.quitAfter && world.time().time + 1e-9 >= *o.quitAfter) quit(0);
+    }
+    soundFile.Finish();
+    if (recorder) {
+        p.window.RecordInto(nullptr);
+        if (recorder->Finish()) std::printf("Recording: %s\n", recorder->Path().c_str());
     }
     if (o.demo && p.exitCode == 0)
         std::printf("Demo finished; the screenshots are in %s\n", (DataFolder::Persistent().Path() + "/screenshots").c_str());

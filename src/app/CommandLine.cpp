@@ -48,7 +48,11 @@ std::string Usage() {
            "  --installed-packages LIST  comma-separated package ids taken as installed\n"
            "  --demo                   play by itself, write screenshots, and quit\n"
            "  --help                   this text\n"
-           "  --gles                   draw with OpenGL ES 3.0 (a phone's GL) instead of desktop GL\n";
+           "  --gles                   draw with OpenGL ES 3.0 (a phone's GL) instead of desktop GL\n"
+           "  --audio-out FILE.wav     write what the speakers would play as a WAV file on\n"
+           "                           the game clock, instead of playing it\n"
+           "  --record FILE            write the touches made in the window as a script\n"
+           "                           that replays them (headless: --script FILE)\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -115,6 +119,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(v) || !ParseDouble(v, d) || d < 0 || !value(v2) || v2.empty())
                 return fail("--screenshot-at needs seconds and a file");
             o.screenshots.push_back({d, v2});
+        } else if (a == "--audio-out") {
+            if (!value(o.audioOut) || o.audioOut.empty()) return fail("--audio-out needs a file");
+        } else if (a == "--record") {
+            if (!value(o.record) || o.record.empty()) return fail("--record needs a file");
         } else {
             return fail("unknown option '" + a + "'");
         }

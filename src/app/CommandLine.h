@@ -5,6 +5,7 @@
 //           [--ads MODE] [--screenshot-at SECONDS FILE] [--scene NAME] [--consent] [--demo] [--help]
 //           [--gles]
 //           [--cross-promo LINK] [--installed-packages LIST]
+//           [--audio-out FILE.wav] [--record FILE]
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,6 +36,8 @@ struct Options {
     std::string installedPackages;  // comma-separated package ids the device "has"
     bool help = false;
     bool gles = false;  // draw with OpenGL ES 3.0, as a phone does, instead of desktop GL
+    std::string audioOut;  // the mix as a WAV file on the game clock (the speakers stay quiet)
+    std::string record;    // the window's touches, written as a script at the end of the run
 };
 
 struct ParseResult {

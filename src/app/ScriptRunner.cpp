@@ -9,8 +9,11 @@
 #include "platform/core/Input.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
+#include "platform/core/Screen.h"
+#include "platform/render/Camera.h"
 #include "platform/services/DataFolder.h"
 #include "platform/services/PlayerPrefs.h"
+#include "platform/ui/EventSystem.h"
 #include "state/GameManager.h"
 #include "state/SceneList.h"
 
@@ -171,6 +174,16 @@ std::string MeshDump(const Transform& t, const Mesh& mesh) {
     return out;
 }
 
+// screen W H: the size a recording's pixel positions belong to. False when
+// `w` is not it.
+bool ParseScreenCommand(const std::vector<std::string>& w, ScriptCommand& c, std::string& why) {
+    if (w[0] != "screen") return false;
+    c.kind = ScriptCommand::Kind::Screen;
+    if (w.size() != 3 || !ToInt(w[1], c.value) || !ToInt(w[2], c.maxValue) || c.value < 1 || c.maxValue < 1)
+        why = "screen needs W H, whole numbers of pixels from 1";
+    return true;
+}
+
 // Whether the object's parents end with the '/'-separated path.
 bool EndsWithPath(const GameObject& o, std::string_view path) {
     const Transform* at = &o.transform();
@@ -192,6 +205,15 @@ GameObject* FindAny(World& world, std::string_view name) {
 }
 
 }  // namespace
+
+std::optional<Vec2> ScreenPointOf(GameObject& object) {
+    if (auto p = EventSystem::ScreenCenterOf(object)) return p;
+    Camera* camera = Camera::main();
+    if (!camera) return std::nullopt;
+    Vec3 p = camera->WorldToScreenPoint(object.transform().position());
+    if (p.z <= 0) return std::nullopt;  // behind the camera
+    return Vec2(p.x, p.y);
+}
 
 std::string ScreenshotPath(const std::string& file) {
     if (!file.empty() && file.front() == '/') return file;
@@ -219,7 +241,7 @@ Script ParseScript(const std::string& text) {
         };
         const std::string& op = w[0];
         size_t n = w.size();
-        if (std::string why; ParseWatchCommand(w, c, why)) {
+        if (std::string why; ParseWatchCommand(w, c, why) || ParseScreenCommand(w, c, why)) {
             if (!why.empty()) return bad(why);
         } else if (ParseObjectCommand(w, c, why)) {
             if (!why.empty()) return bad(why);
@@ -409,6 +431,18 @@ bool ScriptRunner::Step(World& world, const ScriptCommand& c) {
             Next();
             return true;
         }
+        case K::Screen:
+            // A recording's touches are pixels of its screen: on another
+            // size they would land beside what the player touched.
+            if (Screen::Width() != c.value || Screen::Height() != c.maxValue) {
+                Fail(c, "screen: the script was recorded on a " + std::to_string(c.value) + " x " +
+                            std::to_string(c.maxValue) + " screen, this one is " + std::to_string(Screen::Width()) +
+                            " x " + std::to_string(Screen::Height()) + " (run with --width " +
+                            std::to_string(c.value) + " --height " + std::to_string(c.maxValue) + ")");
+                return false;
+            }
+            Next();
+            return true;
         case K::Quit:
             Next();
             over_ = true;

@@ -13,6 +13,8 @@
 //   wait-object NAME [TIMEOUT] | expect-no-file NAME | focus lost|gained
 // and for meshes and objects that come and go:
 //   dump-mesh NAME FILE | expect-object NAME present|absent
+// and for recorded touches, whose positions are pixels of one screen size:
+//   screen W H (fails unless the screen is W x H pixels)
 // NAME is an object name or a '/'-separated path; a file NAME is one in the
 // data folder or one level down ("screenshots/a.png"). A relative screenshot
 // FILE goes into the data folder's screenshots/, so that only toy snapshots
@@ -40,7 +42,9 @@ struct ScriptCommand {
         // Objects that come later, files that must be gone, the app's focus.
         WaitObject, ExpectNoFile, Focus,
         // What an object draws and whether it is there.
-        DumpMesh, ExpectObject
+        DumpMesh, ExpectObject,
+        // The screen size a recording was made at.
+        Screen
     };
     Kind kind = Kind::Quit;
     int line = 0;
@@ -64,6 +68,11 @@ Script ParseScript(const std::string& text);
 // Where a screenshot FILE of a script or the command line goes: an absolute
 // path as it is, a relative one under the data folder's screenshots/.
 std::string ScreenshotPath(const std::string& file);
+
+// The screen point (pixels, bottom-left origin) where a person would tap an
+// object: the middle of an interface object, or where the main camera sees a
+// scene object; nothing when it cannot be seen.
+std::optional<Vec2> ScreenPointOf(GameObject& object);
 
 // What the runner needs from the rest of the game.
 struct ScriptHooks {

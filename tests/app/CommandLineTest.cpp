@@ -65,6 +65,8 @@ INSTANTIATE_TEST_SUITE_P(TextValues, OptionInPlaceOfAValue,
                                            std::vector<std::string>{"--log"},
                                            std::vector<std::string>{"--ads"},
                                            std::vector<std::string>{"--scene"},
+                                           std::vector<std::string>{"--audio-out"},
+                                           std::vector<std::string>{"--record"},
                                            std::vector<std::string>{"--screenshot-at", "1"}));
 
 TEST(CommandLine, AValueThatOnlyLooksLikeAnOptionIsKept) {

@@ -5,6 +5,7 @@
 #include "platform/core/Input.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
+#include "platform/core/Screen.h"
 #include "platform/services/DataFolder.h"
 #include "platform/services/PlayerPrefs.h"
 
@@ -39,7 +40,8 @@ TEST(ScriptParse, ReportsTheLineOfABadCommand) {
                              "wait-scene MainMenu inf\n", "touch 0 down inf 10\n", "wait-object\n",
                              "wait-object Ad -1\n", "expect-no-file\n", "focus\n", "focus away\n",
                              "dump-mesh Toy\n", "dump-mesh Toy a b\n", "expect-object Toy\n",
-                             "expect-object Toy gone\n"}) {
+                             "expect-object Toy gone\n", "screen\n", "screen 180\n", "screen 0 390\n",
+                             "screen 180 tall\n"}) {
         Script s = ParseScript(std::string("wait 1\n") + text);
         EXPECT_EQ(s.error.rfind("line 2:", 0), 0u) << text << " gave " << s.error;
         EXPECT_TRUE(s.commands.empty());
@@ -239,6 +241,17 @@ TEST_F(ScriptRunnerTest, ExpectObjectCountsOnlyObjectsActiveInTheHierarchyAsPres
         exitCode.reset();
         Run(std::string(c.line) + "\nquit\n");
         EXPECT_EQ(exitCode, c.code) << c.line;
+    }
+}
+
+TEST_F(ScriptRunnerTest, ARecordingPlaysOnlyOnItsScreenSize) {
+    Screen::SetSize(180, 390);
+    Run("screen 180 390\nquit\n");
+    EXPECT_EQ(exitCode, 0);
+    for (const char* other : {"screen 390 180\nquit\n", "screen 360 780\nquit\n"}) {
+        exitCode.reset();
+        Run(other);
+        EXPECT_EQ(exitCode, 1) << other;
     }
 }
 

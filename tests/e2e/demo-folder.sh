@@ -20,5 +20,6 @@ tops=$(cd "$data" && ls -- *.png)
 grep -qx "Duck.png" <<<"$tops" || { echo "the planted toy left the top of the data folder" >&2; failed=1; }
 if grep -q "^demo-" <<<"$tops"; then echo "screenshots at the top of the data folder: $tops" >&2; failed=1; fi
 [ "$(wc -l <<<"$tops")" -eq 2 ] || { echo "not the planted toy and the demo's toy at the top: $tops" >&2; failed=1; }
+[ -s "$data/screenshots/demo-soundtrack.wav" ] || { echo "the demo left no soundtrack in screenshots/" >&2; failed=1; }
 grep -qF "the screenshots are in $data/screenshots" <<<"$out" || { echo "the demo did not say where: $out" >&2; failed=1; }
 exit $failed

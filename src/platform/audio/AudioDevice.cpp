@@ -30,6 +30,7 @@ struct DeviceState {
     std::vector<float> scratch;
     std::vector<ALuint> sources;
     std::vector<ALuint> buffers;
+    AudioDevice::MixTap tap;
     float masterVolume = 1;
     bool paused = false;
     bool failed = false;  // the last open found no output at all
@@ -124,6 +125,14 @@ void CloseDevice(DeviceState& s) {
     s.levels = {};
 }
 
+// The whole frames due for `seconds`, the fraction left over carried to the next call.
+int64_t TakeFrames(DeviceState& s, double seconds) {
+    const double frames = seconds * kMixFrequency + s.carry;
+    const int64_t whole = static_cast<int64_t>(std::floor(frames));
+    s.carry = frames - static_cast<double>(whole);
+    return whole;
+}
+
 }  // namespace
 
 bool AudioDevice::Open(AudioOutput output) {
@@ -166,18 +175,23 @@ std::string AudioDevice::DeviceName() {
 void AudioDevice::Advance(double seconds) {
     DeviceState& s = State();
     if (!s.device || !s.silent || !(seconds > 0)) return;
+    seconds = std::min(seconds, kLongestAdvance);
     if (s.paused) {
         s.levels = {};
+        if (!s.tap) return;
+        // The sources hold still, but a listener of the mix hears the pause.
+        int64_t remaining = TakeFrames(s, seconds);
+        std::fill(s.scratch.begin(), s.scratch.end(), 0.0f);
+        for (; remaining > 0; remaining -= kRenderChunk)
+            s.tap(s.scratch.data(), static_cast<int>(std::min<int64_t>(remaining, kRenderChunk)));
         return;
     }
-    seconds = std::min(seconds, kLongestAdvance);
-    const double frames = seconds * kMixFrequency + s.carry;
-    int64_t remaining = static_cast<int64_t>(std::floor(frames));
-    s.carry = frames - static_cast<double>(remaining);
+    int64_t remaining = TakeFrames(s, seconds);
     MixLevels levels;
     while (remaining > 0) {
         const int chunk = static_cast<int>(std::min<int64_t>(remaining, kRenderChunk));
         s.render(s.device, s.scratch.data(), chunk);
+        if (s.tap) s.tap(s.scratch.data(), chunk);
         for (int i = 0; i < chunk; ++i) {
             levels.left = std::max(levels.left, std::fabs(s.scratch[2 * i]));
             levels.right = std::max(levels.right, std::fabs(s.scratch[2 * i + 1]));
@@ -193,6 +207,8 @@ int AudioDevice::MixFrequency() { return kMixFrequency; }
 int64_t AudioDevice::MixedFrames() { return State().silent ? State().mixed : 0; }
 
 MixLevels AudioDevice::LastMixLevels() { return State().levels; }
+
+void AudioDevice::SetMixTap(MixTap tap) { State().tap = std::move(tap); }
 
 float AudioDevice::MasterVolume() { return State().masterVolume; }
 

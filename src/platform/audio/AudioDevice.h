@@ -8,8 +8,10 @@
 // source's state (playing, its time, when it ends) follows the game clock and
 // a fixed-dt run is deterministic. Headless runs and tests open it directly.
 //
-// Sections: opening and closing; the silent device's clock; master volume and pause.
+// Sections: opening and closing; the silent device's clock; listening to the
+// silent mix; master volume and pause.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace tb {
@@ -55,6 +57,14 @@ public:
     static int64_t MixedFrames();
     // Peak levels of the last Advance (silent device only).
     static MixLevels LastMixLevels();
+
+    // ---- Listening to the silent mix ----
+    // Hands every frame the silent device mixes to `tap`, in order, as
+    // interleaved left/right floats at MixFrequency(): what speakers would
+    // have played. Time held by a pause comes as silence, so the frames keep
+    // to the game clock. Kept across reopening; an empty function removes it.
+    using MixTap = std::function<void(const float* stereo, int frames)>;
+    static void SetMixTap(MixTap tap);
 
     // ---- Master volume and pause ----
     // Scales every source; clamped to 0..1; kept across reopening.

@@ -7,6 +7,7 @@
 
 #include "platform/core/Input.h"
 #include "platform/core/World.h"
+#include "platform/window/TouchRecorder.h"
 
 namespace tb {
 
@@ -35,6 +36,11 @@ bool WindowEvents::Pump(void* nativeWindow, int frameWidth, int frameHeight) {
     const float sy = windowHeight > 0 ? float(frameHeight) / float(windowHeight) : 1.f;
     auto fromWindow = [&](int x, int y) { return Vec2(float(x) * sx, float(frameHeight) - float(y) * sy); };
     auto fromTouch = [&](float x, float y) { return Vec2(x * float(frameWidth), (1.f - y) * float(frameHeight)); };
+    auto inject = [this](int id, PointerAction action, Vec2 position) {
+        Input::Inject(id, action, position);
+        if (recorder_) recorder_->Note(id, action, position);
+    };
+
     bool open = true;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -47,42 +53,42 @@ bool WindowEvents::Pump(void* nativeWindow, int frameWidth, int frameHeight) {
                 // Id 0 belongs to a finger while one is down.
                 if (std::find(std::begin(fingerUsed_), std::end(fingerUsed_), true) != std::end(fingerUsed_)) break;
                 mouseDown_ = true;
-                Input::Inject(0, PointerAction::Down, fromWindow(e.button.x, e.button.y));
+                inject(0, PointerAction::Down, fromWindow(e.button.x, e.button.y));
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
-                Input::Inject(0, PointerAction::Move, fromWindow(e.motion.x, e.motion.y));
+                inject(0, PointerAction::Move, fromWindow(e.motion.x, e.motion.y));
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
                 mouseDown_ = false;
-                Input::Inject(0, PointerAction::Up, fromWindow(e.button.x, e.button.y));
+                inject(0, PointerAction::Up, fromWindow(e.button.x, e.button.y));
                 break;
             case SDL_FINGERDOWN:
                 if (int id = ClaimFinger(e.tfinger.fingerId); id >= 0) {
                     fingerAt_[id] = fromTouch(e.tfinger.x, e.tfinger.y);
-                    Input::Inject(id, PointerAction::Down, fingerAt_[id]);
+                    inject(id, PointerAction::Down, fingerAt_[id]);
                 }
                 break;
             case SDL_FINGERMOTION:
                 if (int id = FingerId(e.tfinger.fingerId); id >= 0) {
                     fingerAt_[id] = fromTouch(e.tfinger.x, e.tfinger.y);
-                    Input::Inject(id, PointerAction::Move, fingerAt_[id]);
+                    inject(id, PointerAction::Move, fingerAt_[id]);
                 }
                 break;
             case SDL_FINGERUP:
                 if (int id = FingerId(e.tfinger.fingerId); id >= 0) {
-                    Input::Inject(id, PointerAction::Up, fromTouch(e.tfinger.x, e.tfinger.y));
+                    inject(id, PointerAction::Up, fromTouch(e.tfinger.x, e.tfinger.y));
                     fingerUsed_[id] = false;
                 }
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                    if (mouseDown_) Input::Inject(0, PointerAction::Cancel, Input::mousePosition());
+                    if (mouseDown_) inject(0, PointerAction::Cancel, Input::mousePosition());
                     mouseDown_ = false;
                     for (int id = 0; id < kMaxFingers; ++id)
                         if (fingerUsed_[id]) {
-                            Input::Inject(id, PointerAction::Cancel, fingerAt_[id]);
+                            inject(id, PointerAction::Cancel, fingerAt_[id]);
                             fingerUsed_[id] = false;
                         }
                 }

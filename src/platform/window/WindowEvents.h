@@ -11,8 +11,13 @@
 
 namespace tb {
 
+class TouchRecorder;
+
 class WindowEvents {
 public:
+    // Every pointer event handed to the input is also noted here (nothing: none).
+    void RecordInto(TouchRecorder* recorder) { recorder_ = recorder; }
+
     // Reads every waiting event. `nativeWindow` is the SDL window; the frame
     // is `frameWidth` x `frameHeight` pixels. Returns false once the player
     // has asked to close the window.
@@ -29,6 +34,7 @@ private:
     bool fingerUsed_[kMaxFingers] = {};
     Vec2 fingerAt_[kMaxFingers] = {};  // where each held finger was last seen
     bool mouseDown_ = false;
+    TouchRecorder* recorder_ = nullptr;
 };
 
 }  // namespace tb
