@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # sound-checks.sh TOYBREW WAV_ENERGY DATA_DIR SCRIPT_DIR CASE: plays one case
 # headless with --audio-out (menu: the menu's clicks, music and switches;
-# pop: a popped bubble; stir: the cauldron's stirring) and checks what the
-# player would hear, window by window of the WAV file, whose time is the
-# game's time. The scripts' frames last 1/64 s, so their taps fall at exact
+# pop: a popped bubble; squish: a finger on the squishy bun; stir: the
+# cauldron's stirring) and checks what the player would hear, window by
+# window of the WAV file, whose time is the game's time. The scripts' frames last 1/64 s, so their taps fall at exact
 # game times, written below.
 set -u
 toybrew=$1 energy=$2 data=$3 scripts=$4 case=$5
@@ -45,6 +45,11 @@ pop)
   expect "the play scene's music plays (RMS before the pop)" "$(rms 12 $tap)" ">" 0.003
   expect "the music stays under the pop (peak before it)" "$(peak 12.5 $tap)" "<" 0.06
   expect "a popped bubble is heard within 50 ms (peak)" "$(peak $tap "$(plus $tap 0.05)")" ">" 0.15
+  ;;
+squish)
+  press=13.015625
+  expect "the play scene's music plays (RMS before the press)" "$(rms 12 $press)" ">" 0.003
+  expect "a finger pressed on the bun squishes within 100 ms (peak)" "$(peak $press "$(plus $press 0.1)")" ">" 0.15
   ;;
 stir)
   press=52.171875 release=58.6875
