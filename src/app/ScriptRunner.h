@@ -13,6 +13,8 @@
 //   wait-object NAME [TIMEOUT] | expect-no-file NAME | focus lost|gained
 // and for meshes and objects that come and go:
 //   dump-mesh NAME FILE | expect-object NAME present|absent
+// and for a run that tells a person watching where it is:
+//   say TEXT (prints TEXT, the rest of the line as written, on its own line)
 // NAME is an object name or a '/'-separated path; a file NAME is one in the
 // data folder or one level down ("screenshots/a.png"). A relative screenshot
 // FILE goes into the data folder's screenshots/, so that only toy snapshots
@@ -40,7 +42,9 @@ struct ScriptCommand {
         // Objects that come later, files that must be gone, the app's focus.
         WaitObject, ExpectNoFile, Focus,
         // What an object draws and whether it is there.
-        DumpMesh, ExpectObject
+        DumpMesh, ExpectObject,
+        // A progress line for whoever watches the run.
+        Say
     };
     Kind kind = Kind::Quit;
     int line = 0;

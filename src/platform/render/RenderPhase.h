@@ -21,14 +21,21 @@ class RenderSystem;
 
 class RenderPhase final : public EngineSystem {
 public:
-    explicit RenderPhase(RenderSystem* renderer) : renderer_(renderer) {}
+    explicit RenderPhase(RenderSystem* renderer, bool drawOnlyWhenAsked = false)
+        : renderer_(renderer), drawOnlyWhenAsked_(drawOnlyWhenAsked) {}
 
     void OnRender(World& world) override;
     // Draws every live camera of the world in order (used by OnRender).
     static void RenderCameras(World& world);
+    // Draws the world as it stands into the renderer's frame, as the frame
+    // loop would at the end of this frame. A run that draws only when asked
+    // (a headless demo nobody watches) calls it before reading a frame back;
+    // cameras with a target texture that render themselves need no frame.
+    static void DrawFrame(World& world, RenderSystem& renderer);
 
 private:
     RenderSystem* renderer_;
+    bool drawOnlyWhenAsked_;
 };
 
 }  // namespace tb
