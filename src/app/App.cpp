@@ -49,20 +49,20 @@ constexpr float kLongestRealFrame = 0.1f;
 // the gallery and sold for a watched video. scripts/update-screenshots.sh
 // copies its pictures into the README's docs/.
 constexpr const char* kDemoScript = R"(# the headless demo
-say Demo 1/12: launch, the age gate answered, the splash
+say Demo 1/12: launch, and the age gate over the splash answered
 wait-scene Splash 1
 wait 0.5
 screenshot demo-01-age-gate.png
 tap AgeSlider
 wait 0.3
 tap ConsentContinue
-wait 1
-screenshot demo-02-splash.png
 say Demo 2/12: the cold-start ad over the splash, closed
 wait-object TestAdClose 8
 wait 0.5
-screenshot demo-03-test-ad.png
+screenshot demo-02-test-ad.png
 tap TestAdClose
+wait 0.3
+screenshot demo-03-splash.png
 wait-scene Loading 10
 wait 1.5
 screenshot demo-04-loading.png
@@ -211,10 +211,15 @@ std::optional<std::string> ReadText(const std::string& path) {
 World* drawOnScreenshot = nullptr;
 
 // Writes the last drawn frame as a PNG file, whole or not at all.
-bool WriteScreenshot(const std::string& path) {
+// `beforeUpdate`: taken at the start of a frame (a script's screenshot), when
+// the world is as the last frame left it; else at the end of one.
+bool WriteScreenshot(const std::string& path, bool beforeUpdate) {
     RenderSystem* renderer = RenderSystem::Current();
     if (!renderer) return false;
-    if (drawOnScreenshot) RenderPhase::DrawFrame(*drawOnScreenshot, *renderer);
+    if (drawOnScreenshot) {
+        const TimeState& t = drawOnScreenshot->time();
+        RenderPhase::DrawFrame(*drawOnScreenshot, *renderer, beforeUpdate ? t.time - t.deltaTime : t.time);
+    }
     std::shared_ptr<Texture2D> frame = renderer->CaptureScreen();
     if (!frame) return false;
     std::vector<uint8_t> png = frame->EncodeToPNG({PngFilter::Up, 3, &JobSystem::Default()});
@@ -252,7 +257,7 @@ public:
         for (auto& s : shots_) {
             if (s.file.empty() || world.time().time + 1e-9 < s.seconds) continue;
             std::string path = ScreenshotPath(s.file);
-            if (WriteScreenshot(path))
+            if (WriteScreenshot(path, false))
                 std::printf("Screenshot: %s\n", path.c_str());
             else
                 Log::Error("Screenshot could not be written: " + path);
@@ -388,7 +393,7 @@ int App::Run() {
             };
         }
         hooks.screenshot = [](const std::string& path) {
-            bool ok = WriteScreenshot(path);
+            bool ok = WriteScreenshot(path, true);
             if (ok) std::printf("Screenshot: %s\n", path.c_str());
             return ok;
         };

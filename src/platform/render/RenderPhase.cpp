@@ -23,12 +23,12 @@ void RenderPhase::RenderCameras(World& world) {
     for (Camera* c : cameras) c->Render();
 }
 
-void RenderPhase::DrawFrame(World& world, RenderSystem& renderer) {
+void RenderPhase::DrawFrame(World& world, RenderSystem& renderer, double time) {
     if (renderer.headless()) {
         if (renderer.width() != Screen::Width() || renderer.height() != Screen::Height())
             renderer.SetFrameSize(Screen::Width(), Screen::Height());
     }
-    renderer.SetTime(float(world.time().time));
+    renderer.SetTime(float(time));
     renderer.BeginFrame();
     if (!renderer.headless()) Screen::SetSize(renderer.width(), renderer.height());
     RenderCameras(world);
@@ -37,7 +37,7 @@ void RenderPhase::DrawFrame(World& world, RenderSystem& renderer) {
 }
 
 void RenderPhase::OnRender(World& world) {
-    if (renderer_ && !drawOnlyWhenAsked_ && RenderSystem::Current() == renderer_) DrawFrame(world, *renderer_);
+    if (renderer_ && !drawOnlyWhenAsked_ && RenderSystem::Current() == renderer_) DrawFrame(world, *renderer_, world.time().time);
     Graphics::ClearQueuedDraws();
 }
 

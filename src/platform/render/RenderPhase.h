@@ -27,11 +27,12 @@ public:
     void OnRender(World& world) override;
     // Draws every live camera of the world in order (used by OnRender).
     static void RenderCameras(World& world);
-    // Draws the world as it stands into the renderer's frame, as the frame
-    // loop would at the end of this frame. A run that draws only when asked
-    // (a headless demo nobody watches) calls it before reading a frame back;
-    // cameras with a target texture that render themselves need no frame.
-    static void DrawFrame(World& world, RenderSystem& renderer);
+    // Draws the world as it stands into the renderer's frame, with the
+    // shaders' clock at `time`, as the frame loop does at the end of a frame.
+    // A run that draws only when asked (a headless demo nobody watches) calls
+    // it before reading a frame back; cameras with a target texture that
+    // render themselves need no frame.
+    static void DrawFrame(World& world, RenderSystem& renderer, double time);
 
 private:
     RenderSystem* renderer_;
