@@ -316,7 +316,11 @@ int App::Run() {
     }
 
     // ---- Data folder and stored preferences ----
-    std::string dataDir = o.dataDir.empty() ? DataFolder::DefaultPath() : o.dataDir;
+    // The demo makes a cube and sells it: in the player's own folder it would
+    // take their cube with it, so by default it keeps a folder of its own.
+    std::string dataDir = !o.dataDir.empty() ? o.dataDir
+                          : o.demo           ? DataFolder::DefaultPath() + "-demo"
+                                             : DataFolder::DefaultPath();
     if (!DataFolder::SetPersistent(dataDir)) {
         std::fprintf(stderr, "toybrew: cannot use the data folder '%s'\n", dataDir.c_str());
         // A folder named with --data-dir is a bad value; the default one
