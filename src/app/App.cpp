@@ -206,6 +206,18 @@ std::optional<std::string> ReadText(const std::string& path) {
     return s.str();
 }
 
+// Draws the world as it stands into the renderer's frame, with the shaders'
+// clock at `time`: the frame loop's drawing, for a run that skips it.
+void DrawFrameNow(World& world, RenderSystem& renderer, double time) {
+    if (renderer.width() != Screen::Width() || renderer.height() != Screen::Height())
+        renderer.SetFrameSize(Screen::Width(), Screen::Height());
+    renderer.SetTime(float(time));
+    renderer.BeginFrame();
+    RenderPhase::RenderCameras(world);
+    renderer.DrawOverlay();
+    renderer.EndFrame();
+}
+
 // Set when frames are drawn only when asked: a screenshot then draws the
 // world as it stands first, so it shows the frame of its moment.
 World* drawOnScreenshot = nullptr;
@@ -218,7 +230,7 @@ bool WriteScreenshot(const std::string& path, bool beforeUpdate) {
     if (!renderer) return false;
     if (drawOnScreenshot) {
         const TimeState& t = drawOnScreenshot->time();
-        RenderPhase::DrawFrame(*drawOnScreenshot, *renderer, beforeUpdate ? t.time - t.deltaTime : t.time);
+        DrawFrameNow(*drawOnScreenshot, *renderer, beforeUpdate ? t.time - t.deltaTime : t.time);
     }
     std::shared_ptr<Texture2D> frame = renderer->CaptureScreen();
     if (!frame) return false;

@@ -48,7 +48,7 @@ void SetUpEngine(World& world, EngineSetup setup) {
         }));
     world.AddSystem(std::make_unique<TweenManager>());
     Haptics::Install(world);
-    world.AddSystem(std::make_unique<RenderPhase>(setup.renderer, setup.drawOnlyWhenAsked));
+    world.AddSystem(std::make_unique<RenderPhase>(setup.drawOnlyWhenAsked ? nullptr : setup.renderer));
     AudioSystem::Install(world, setup.audio);
     TestAdOverlay::Install(world);
 }

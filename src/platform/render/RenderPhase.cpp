@@ -23,21 +23,19 @@ void RenderPhase::RenderCameras(World& world) {
     for (Camera* c : cameras) c->Render();
 }
 
-void RenderPhase::DrawFrame(World& world, RenderSystem& renderer, double time) {
-    if (renderer.headless()) {
-        if (renderer.width() != Screen::Width() || renderer.height() != Screen::Height())
-            renderer.SetFrameSize(Screen::Width(), Screen::Height());
-    }
-    renderer.SetTime(float(time));
-    renderer.BeginFrame();
-    if (!renderer.headless()) Screen::SetSize(renderer.width(), renderer.height());
-    RenderCameras(world);
-    renderer.DrawOverlay();
-    renderer.EndFrame();
-}
-
 void RenderPhase::OnRender(World& world) {
-    if (renderer_ && !drawOnlyWhenAsked_ && RenderSystem::Current() == renderer_) DrawFrame(world, *renderer_, world.time().time);
+    if (renderer_ && RenderSystem::Current() == renderer_) {
+        if (renderer_->headless()) {
+            if (renderer_->width() != Screen::Width() || renderer_->height() != Screen::Height())
+                renderer_->SetFrameSize(Screen::Width(), Screen::Height());
+        }
+        renderer_->SetTime(float(world.time().time));
+        renderer_->BeginFrame();
+        if (!renderer_->headless()) Screen::SetSize(renderer_->width(), renderer_->height());
+        RenderCameras(world);
+        renderer_->DrawOverlay();
+        renderer_->EndFrame();
+    }
     Graphics::ClearQueuedDraws();
 }
 

@@ -21,22 +21,14 @@ class RenderSystem;
 
 class RenderPhase final : public EngineSystem {
 public:
-    explicit RenderPhase(RenderSystem* renderer, bool drawOnlyWhenAsked = false)
-        : renderer_(renderer), drawOnlyWhenAsked_(drawOnlyWhenAsked) {}
+    explicit RenderPhase(RenderSystem* renderer) : renderer_(renderer) {}
 
     void OnRender(World& world) override;
     // Draws every live camera of the world in order (used by OnRender).
     static void RenderCameras(World& world);
-    // Draws the world as it stands into the renderer's frame, with the
-    // shaders' clock at `time`, as the frame loop does at the end of a frame.
-    // A run that draws only when asked (a headless demo nobody watches) calls
-    // it before reading a frame back; cameras with a target texture that
-    // render themselves need no frame.
-    static void DrawFrame(World& world, RenderSystem& renderer, double time);
 
 private:
     RenderSystem* renderer_;
-    bool drawOnlyWhenAsked_;
 };
 
 }  // namespace tb
