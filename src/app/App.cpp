@@ -16,6 +16,8 @@
 #include "platform/core/Random.h"
 #include "platform/core/Screen.h"
 #include "platform/core/World.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderPhase.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Texture2D.h"
 #include "platform/services/Application.h"
@@ -40,34 +42,65 @@ namespace {
 
 constexpr double kDefaultFixedDt = 1.0 / 60.0;
 constexpr int kWindowWidth = 540, kWindowHeight = 1170;
+// The demo's pictures go into the README: a phone's shape, small enough that
+// a page of them stays light, large enough that every label reads.
+constexpr int kDemoWidth = 360, kDemoHeight = 780;
 // A window that stalls (dragged, minimised) must not turn into one huge frame.
 constexpr float kLongestRealFrame = 0.1f;
 
-// The demo: what a child would do with the game as far as it is built.
+// The demo: one child's whole loop, each step announced and each screen kept
+// as a picture: the age gate, the cold-start ad, the menu with a look into the
+// shop and the settings, a toy made in the cauldron (the seed makes the cube),
+// the toy played and then one toy of each other kind, home, the toy found in
+// the gallery and sold for a watched video. scripts/update-screenshots.sh
+// copies its pictures into the README's docs/.
 constexpr const char* kDemoScript = R"(# the headless demo
+say Demo 1/12: launch, and the age gate over the splash answered
+wait-scene Splash 1
 wait 0.5
-screenshot demo-1-splash.png
-wait-object TestAdClose 5
+screenshot demo-01-age-gate.png
+tap AgeSlider
+wait 0.3
+tap ConsentContinue
+say Demo 2/12: the cold-start ad over the splash, closed
+wait-object TestAdClose 8
+wait 0.5
+screenshot demo-02-test-ad.png
 tap TestAdClose
+wait 0.3
+screenshot demo-03-splash.png
 wait-scene Loading 10
 wait 1.5
-screenshot demo-2-loading.png
+screenshot demo-04-loading.png
+say Demo 3/12: the main menu, a look into the shop and the settings
 wait-scene MainMenu 10
 wait 1
-screenshot demo-3-main-menu.png
+screenshot demo-05-main-menu.png
+tap ShopBtn
+wait 0.6
+screenshot demo-06-shop.png
+tap ShopPanelClose
+wait 0.7
+tap SettingsBtn
+wait 0.6
+screenshot demo-07-settings.png
+tap SettingsPanelClose
+wait 0.7
+say Demo 4/12: the cauldron: a stirring stick picked
 tap PlayBtn
 wait-scene Brewlorn 5
 wait 1.5
-screenshot demo-4-cauldron.png
+screenshot demo-08-cauldron.png
 tap Shelf0Btn0
 wait 3.5
 press PressArea
 wait 3
-screenshot demo-5-jug.png
+screenshot demo-09-jug.png
 wait 4
 release
 wait 5
-screenshot demo-6-shelf-one.png
+say Demo 5/12: the cauldron: the first ingredients poured and stirred
+screenshot demo-10-shelf-one.png
 tap Shelf1Btn0
 wait 3
 hold PressArea 4
@@ -80,7 +113,7 @@ hold PressArea 4
 wait 4.5
 press PressArea
 wait 2.5
-screenshot demo-7-stirring.png
+screenshot demo-11-stirring.png
 wait 4
 release
 wait 8
@@ -88,25 +121,86 @@ wait 8
 wait-object TestAdClose 5
 tap TestAdClose
 wait 1
+say Demo 6/12: the cauldron: the last ingredients
 tap Shelf3Btn0
 wait 3
 hold PressArea 4
 wait 4.5
 hold PressArea 6.5
 wait 4.5
+screenshot demo-12-shelf-last.png
 tap Shelf4Btn0
 wait 3
 hold PressArea 4
 wait 4.5
 hold PressArea 6.5
 wait 9
-screenshot demo-8-toy-show.png
+say Demo 7/12: the toy rises from the pot
+screenshot demo-13-toy-rising.png
 wait-scene toys 40
+expect-file Cube.png
 # and so does the loading screen on the way to play
 wait-object TestAdClose 5
 tap TestAdClose
 wait 1
-screenshot demo-9-play.png
+say Demo 8/12: the play scene: the new toy played
+expect-active Cube
+hold Cube 3.5
+wait 0.5
+screenshot demo-14-play-cube.png
+say Demo 9/12: the play scene: a pop toy, a spinner, a tap toy
+play-toy PopRound
+wait-scene toys 10
+wait 2.2
+tap PopRound/SideA/Bubble0
+wait 0.1
+tap PopRound/SideA/Bubble2
+wait 0.1
+tap PopRound/SideA/Bubble5
+wait 0.1
+tap PopRound/SideA/Bubble7
+wait 0.6
+screenshot demo-15-play-pop.png
+play-toy Spinner
+wait-scene toys 10
+wait 2.2
+swipe Spinner 200 0 0.3
+wait 0.5
+screenshot demo-16-play-spinner.png
+play-toy Doggy
+wait-scene toys 10
+wait 2.2
+tap Doggy
+wait 0.3
+tap Doggy
+wait 0.6
+screenshot demo-17-play-tap.png
+# A squishy toy being squeezed belongs here once the soft toys are in.
+say Demo 10/12: home, and the new toy in the gallery
+tap HomeBtn
+wait-scene MainMenu 15
+wait-object TestAdClose 5
+tap TestAdClose
+wait 1
+tap GalleryBtn
+wait 0.7
+tap Cube.png
+wait 0.3
+screenshot demo-18-gallery.png
+say Demo 11/12: the auction, and a test video for a better price
+tap SellBtn
+wait 2.5
+screenshot demo-19-auction.png
+tap SellVideoBtn
+wait-object TestAdClose 2
+wait 2
+screenshot demo-20-rewarded-ad.png
+wait 3.2
+tap TestAdClose
+wait 1
+say Demo 12/12: sold
+expect-no-file Cube.png
+screenshot demo-21-sold.png
 quit
 )";
 
@@ -118,10 +212,32 @@ std::optional<std::string> ReadText(const std::string& path) {
     return s.str();
 }
 
+// Draws the world as it stands into the renderer's frame, with the shaders'
+// clock at `time`: the frame loop's drawing, for a run that skips it.
+void DrawFrameNow(World& world, RenderSystem& renderer, double time) {
+    if (renderer.width() != Screen::Width() || renderer.height() != Screen::Height())
+        renderer.SetFrameSize(Screen::Width(), Screen::Height());
+    renderer.SetTime(float(time));
+    renderer.BeginFrame();
+    RenderPhase::RenderCameras(world);
+    renderer.DrawOverlay();
+    renderer.EndFrame();
+}
+
+// Set when frames are drawn only when asked: a screenshot then draws the
+// world as it stands first, so it shows the frame of its moment.
+World* drawOnScreenshot = nullptr;
+
 // Writes the last drawn frame as a PNG file, whole or not at all.
-bool WriteScreenshot(const std::string& path) {
+// `beforeUpdate`: taken at the start of a frame (a script's screenshot), when
+// the world is as the last frame left it; else at the end of one.
+bool WriteScreenshot(const std::string& path, bool beforeUpdate) {
     RenderSystem* renderer = RenderSystem::Current();
     if (!renderer) return false;
+    if (drawOnScreenshot) {
+        const TimeState& t = drawOnScreenshot->time();
+        DrawFrameNow(*drawOnScreenshot, *renderer, beforeUpdate ? t.time - t.deltaTime : t.time);
+    }
     std::shared_ptr<Texture2D> frame = renderer->CaptureScreen();
     if (!frame) return false;
     std::vector<uint8_t> png = frame->EncodeToPNG({PngFilter::Up, 3, &JobSystem::Default()});
@@ -148,7 +264,7 @@ public:
         for (auto& s : shots_) {
             if (s.file.empty() || world.time().time + 1e-9 < s.seconds) continue;
             std::string path = ScreenshotPath(s.file);
-            if (WriteScreenshot(path))
+            if (WriteScreenshot(path, false))
                 std::printf("Screenshot: %s\n", path.c_str());
             else
                 Log::Error("Screenshot could not be written: " + path);
@@ -200,6 +316,7 @@ struct App::Parts {
 App::App(Options options) : options_(std::move(options)), parts_(std::make_unique<Parts>()) {}
 
 App::~App() {
+    drawOnScreenshot = nullptr;
     parts_->world.reset();
     parts_->renderer.reset();
     PlayerPrefs::Use(nullptr);
@@ -222,6 +339,7 @@ int App::Run() {
         return 2;
     }
     if (o.seed) Random::Seed(*o.seed);
+    else if (o.demo) Random::Seed(1);  // the demo's script taps the toy this seed makes
     // A window nobody can see would wait for a player for ever; say so before
     // anything is written.
     if (!o.headless && !CanShowWindow()) {
@@ -236,7 +354,11 @@ int App::Run() {
     }
 
     // ---- Data folder and stored preferences ----
-    std::string dataDir = o.dataDir.empty() ? DataFolder::DefaultPath() : o.dataDir;
+    // The demo makes a cube and sells it: in the player's own folder it would
+    // take their cube with it, so by default it keeps a folder of its own.
+    std::string dataDir = !o.dataDir.empty() ? o.dataDir
+                          : o.demo           ? DataFolder::DefaultPath() + "-demo"
+                                             : DataFolder::DefaultPath();
     if (!DataFolder::SetPersistent(dataDir)) {
         std::fprintf(stderr, "toybrew: cannot use the data folder '%s'\n", dataDir.c_str());
         // A folder named with --data-dir is a bad value; the default one
@@ -261,8 +383,8 @@ int App::Run() {
     // ---- Graphics ----
     RenderSystemOptions ro;
     ro.headless = o.headless;
-    ro.width = o.width ? o.width : (o.headless ? Screen::kDefaultWidth : kWindowWidth);
-    ro.height = o.height ? o.height : (o.headless ? Screen::kDefaultHeight : kWindowHeight);
+    ro.width = o.width ? o.width : (o.demo ? kDemoWidth : o.headless ? Screen::kDefaultWidth : kWindowWidth);
+    ro.height = o.height ? o.height : (o.demo ? kDemoHeight : o.headless ? Screen::kDefaultHeight : kWindowHeight);
     if (o.headless) Screen::SetSize(ro.width, ro.height);  // a window sets it from its own size
     if (o.gles) ro.api = GlApi::OpenGLES30;
     p.renderer = RenderSystem::Create(ro);
@@ -320,13 +442,17 @@ int App::Run() {
             };
         }
         hooks.screenshot = [](const std::string& path) {
-            bool ok = WriteScreenshot(path);
+            bool ok = WriteScreenshot(path, true);
             if (ok) std::printf("Screenshot: %s\n", path.c_str());
             return ok;
         };
         engine.driver = std::make_unique<ScriptRunner>(std::move(script), std::move(hooks));
     }
     engine.renderer = p.renderer.get();
+    // Nobody watches the demo's frames: drawing only the ones it keeps
+    // takes it from minutes to seconds.
+    engine.drawOnlyWhenAsked = o.demo;
+    drawOnScreenshot = o.demo ? &world : nullptr;
     engine.audio = fixedClock || !o.audioOut.empty() ? AudioOutput::Silent : AudioOutput::Speakers;
     engine.ads = *adsMode;
     SetUpEngine(world, std::move(engine));
@@ -348,7 +474,7 @@ int App::Run() {
         return 2;
     }
 
-    splashAsksConsent = o.consent;
+    splashAsksConsent = o.consent || o.demo;  // the demo shows and answers the age gate
     splashCrossPromotionLink = o.crossPromo;
     PackageManager::Device().SetInstalledPackages(PackageManager::ParseList(o.installedPackages));
     RegisterGameScenes(world);

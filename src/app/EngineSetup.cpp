@@ -49,7 +49,7 @@ void SetUpEngine(World& world, EngineSetup setup) {
         }));
     world.AddSystem(std::make_unique<TweenManager>());
     Haptics::Install(world);
-    world.AddSystem(std::make_unique<RenderPhase>(setup.renderer));
+    world.AddSystem(std::make_unique<RenderPhase>(setup.drawOnlyWhenAsked ? nullptr : setup.renderer));
     AudioSystem::Install(world, setup.audio);
     TestAdOverlay::Install(world);
     // Idle until something asks: a run without house ads makes no request.

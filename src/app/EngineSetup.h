@@ -22,6 +22,9 @@ struct EngineSetup {
     // Draws the frames and the interface; without one the world runs its logic
     // and empties the one-frame draws (tests).
     RenderSystem* renderer = nullptr;
+    // Headless runs nobody watches skip drawing their frames; whoever reads a
+    // frame back draws it first. The interface still draws into `renderer`.
+    bool drawOnlyWhenAsked = false;
     // Speakers for a person at the machine; silent when the clock is fixed,
     // so sound follows the game clock exactly.
     AudioOutput audio = AudioOutput::Silent;

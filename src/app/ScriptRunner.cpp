@@ -204,6 +204,20 @@ GameObject* FindAny(World& world, std::string_view name) {
     return nullptr;
 }
 
+// say TEXT keeps the text as written, inner spaces and all; false when `raw`
+// is no say line.
+bool ParseSayCommand(const std::string& raw, ScriptCommand& c) {
+    const size_t op = raw.find_first_not_of(" \t");
+    if (op == std::string::npos || raw.compare(op, 3, "say") != 0) return false;
+    const size_t after = op + 3;
+    if (after < raw.size() && raw[after] != ' ' && raw[after] != '\t') return false;
+    const size_t text = raw.find_first_not_of(" \t", after);
+    const size_t end = raw.find_last_not_of(" \t\r");
+    c.kind = ScriptCommand::Kind::Say;
+    c.name = text == std::string::npos ? "" : raw.substr(text, end + 1 - text);
+    return true;
+}
+
 }  // namespace
 
 std::optional<Vec2> ScreenPointOf(GameObject& object) {
@@ -280,6 +294,7 @@ Script ParseScript(const std::string& text) {
         } else if (op == "quit" && n == 1) {
             c.kind = K::Quit;
         } else if (ParsePlayCommand(w, c)) {
+        } else if (ParseSayCommand(raw, c)) {
         } else {
             return bad("cannot read '" + raw + "'");
         }
@@ -420,6 +435,12 @@ bool ScriptRunner::Step(World& world, const ScriptCommand& c) {
             return StepObjectCommand(world, c);
         case K::Focus:
             world.SendApplicationFocus(c.value != 0);
+            Next();
+            return true;
+        case K::Say:
+            // Flushed at once: a person reading a pipe sees each step as it comes.
+            std::printf("%s\n", c.name.c_str());
+            std::fflush(stdout);
             Next();
             return true;
         case K::Screenshot: {

@@ -15,6 +15,8 @@
 //   dump-mesh NAME FILE | expect-object NAME present|absent
 // and for recorded touches, whose positions are pixels of one screen size:
 //   screen W H (fails unless the screen is W x H pixels)
+// and for a run that tells a person watching where it is:
+//   say TEXT (prints TEXT, the rest of the line as written, on its own line)
 // NAME is an object name or a '/'-separated path; a file NAME is one in the
 // data folder or one level down ("screenshots/a.png"). A relative screenshot
 // FILE goes into the data folder's screenshots/, so that only toy snapshots
@@ -44,7 +46,9 @@ struct ScriptCommand {
         // What an object draws and whether it is there.
         DumpMesh, ExpectObject,
         // The screen size a recording was made at.
-        Screen
+        Screen,
+        // A progress line for whoever watches the run.
+        Say
     };
     Kind kind = Kind::Quit;
     int line = 0;

@@ -255,6 +255,17 @@ TEST_F(ScriptRunnerTest, ARecordingPlaysOnlyOnItsScreenSize) {
     }
 }
 
+// A progress line says its text as written, in its turn between the waits;
+// "sayings" is an unknown command, not a say.
+TEST_F(ScriptRunnerTest, SayPrintsItsLineAsWrittenWhenItsTurnComes) {
+    EXPECT_FALSE(ParseScript("sayings hello\n").error.empty());
+    ::testing::internal::CaptureStdout();
+    Run("say one\nwait 0.5\n  say  2/3:  the   cauldron \nsay\nquit\n");
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, "one\n2/3:  the   cauldron\n\n");
+    EXPECT_EQ(exitCode, 0);
+}
+
 TEST_F(ScriptRunnerTest, TapOnMissingObjectFails) {
     Run("tap Nowhere\nquit\n");
     EXPECT_EQ(exitCode, 1);
