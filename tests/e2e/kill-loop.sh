@@ -14,8 +14,10 @@
 #     unless the cycle sold it (logged, pending, or its payment shown).
 # The toy is made by the full loop when the folder holds none and sold from
 # the gallery when a killed cycle left one; each cycle that has coins enough
-# buys the cheapest pot still locked. A kind of cycle first runs uncut once,
-# which gives the span its kill moments are drawn from. A last clean launch
+# buys the cheapest pot still locked. A kind of cycle first runs uncut once:
+# the lines its log reached are the span the kill moments are drawn from, as
+# "after the log's Nth line, and up to half a second more", so that a busy
+# machine, which slows the game, moves the kills no nearer the start. A last clean launch
 # must find the balance and the pots, and no temporary file left.
 # Logs: DIR/logs/cycle-N.log.
 set -u
@@ -28,10 +30,15 @@ RANDOM=$seed
 toy=Cube.png
 pots=(PotCandy:50 PotDots:150 PotStars:300 PotRainbow:500)
 declare -A span=()
-# TB_KILL_SPAN_MS: kill every cycle within that many ms, with no uncut run
-# (a short check of the launch and the menu); TB_KILL_COINS: coins put by
+# TB_KILL_LINES: kill every cycle within that many log lines, with no uncut
+# run (a short check of the launch and the menu); TB_KILL_COINS: coins put by
 # before the first cycle, so that it can buy.
-if [ -n "${TB_KILL_SPAN_MS:-}" ]; then span[loop]=$TB_KILL_SPAN_MS span[sell]=$TB_KILL_SPAN_MS; fi
+if [ -n "${TB_KILL_LINES:-}" ]; then span[loop]=$TB_KILL_LINES span[sell]=$TB_KILL_LINES; fi
+lines() {
+  local n
+  n=$(grep -c "" "$1" 2> /dev/null)
+  echo "${n:-0}"
+}
 
 fail() { echo "cycle $cycle: $*" >&2; exit 1; }
 
@@ -78,25 +85,27 @@ for ((cycle = 0; cycle < cycles; cycle++)); do
     --script "$dir/cycle.script" > /dev/null 2>&1 &
   pid=$!
   if [ -n "${span[$kind]:-}" ]; then
-    # A moment anywhere in the cycle's span, in milliseconds.
-    at=$(( (RANDOM * 32768 + RANDOM) % span[$kind] ))
-    sleep "$(printf '%d.%03d' $((at / 1000)) $((at % 1000)))"
+    # A moment anywhere in the cycle's span.
+    line=$((RANDOM % span[$kind] + 1)) extra=$((RANDOM % 500))
+    while kill -0 "$pid" 2> /dev/null && [ "$(lines "$log")" -lt "$line" ]; do sleep 0.02; done
+    sleep "0.$(printf '%03d' "$extra")"
+    at="log line $line + $extra ms"
     had_toy=no
     [ -f "$data/$toy" ] && had_toy=yes
     if kill -KILL "$pid" 2> /dev/null; then
       kills=$((kills + 1))
       wait "$pid" 2> /dev/null
-      how="killed at ${at} ms"
+      how="killed at $at"
     else
       # It ended first: that must have been the end of its script.
-      wait "$pid" || fail "the game failed before its kill at ${at} ms; its log ends: $(tail -n 5 "$log")"
-      how="ended before ${at} ms"
+      wait "$pid" || fail "the game failed before its kill at $at; its log ends: $(tail -n 5 "$log")"
+      how="ended before $at"
     fi
   else
     wait "$pid" || fail "the uncut $kind cycle failed; its log ends: $(tail -n 5 "$log")"
-    span[$kind]=$(( ($(date +%s%N) - start) / 1000000 ))
+    span[$kind]=$(lines "$log")
     had_toy=no
-    how="uncut, ${span[$kind]} ms"
+    how="uncut, $(( ($(date +%s%N) - start) / 1000000 )) ms, ${span[$kind]} log lines"
   fi
 
   # The first figure a restart shows is the stored balance (more, if it
