@@ -25,6 +25,7 @@ toybrew=$1 check=$2 dir=$3 cycles=$4 seed=$5
 here=$(cd "$(dirname "$0")" && pwd)
 loop=$here/full-loop-plastic.script
 data=$dir/game logs=$dir/logs
+[ -f "$loop" ] || { echo "no $loop" >&2; exit 2; }
 rm -rf "$dir" && mkdir -p "$data" "$logs" || exit 1
 RANDOM=$seed
 toy=Cube.png
