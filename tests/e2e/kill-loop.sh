@@ -13,8 +13,8 @@
 #   - a toy snapshot that was in the folder at the kill is still there,
 #     unless the cycle sold it (logged, pending, or its payment shown).
 # The toy is made by the full loop when the folder holds none and sold from
-# the gallery when a killed cycle left one; each cycle that has coins enough
-# buys the cheapest pot still locked. A kind of cycle first runs uncut once:
+# the gallery when a killed cycle left one; each cycle that had coins enough
+# at its start buys the cheapest pot still locked at its end. A kind of cycle first runs uncut once:
 # the lines its log reached are the span the kill moments are drawn from, as
 # "after the log's Nth line, and up to half a second more", so that a busy
 # machine, which slows the game, moves the kills no nearer the start. A last clean launch
@@ -57,13 +57,15 @@ cycle_script() {
   done
   awk '$1 == "expect-pref" || $1 == "quit" { next } { print } $1 == "wait-scene" && $2 == "MainMenu" { exit }' "$loop"
   echo "wait 1"
-  [ -n "$buy" ] && printf '%s\n' "tap ShopBtn" "wait 0.5" "tap $buy/Lock" "wait 0.3" "tap BuyBtn" "wait 0.3" \
-    "tap ShopPanelClose" "wait 0.7"
   if [ "$kind" = loop ]; then
     awk 'done && $1 != "expect-pref" && $1 != "quit" { print } $1 == "wait-scene" && $2 == "MainMenu" { getline; done = 1 }' "$loop"
   else
     awk '$1 == "tap" && $2 == "GalleryBtn" { on = 1 } on && $1 != "expect-pref" && $1 != "quit" { print }' "$loop"
   fi
+  # Last, after the sale: a shop visit before the toy is made would draw
+  # the cauldron's seeded choices differently and make another toy.
+  [ -n "$buy" ] && printf '%s\n' "tap ToyPanelClose" "wait 0.7" "tap ShopBtn" "wait 0.5" "tap $buy/Lock" "wait 0.3" "tap BuyBtn" "wait 0.3" \
+    "tap ShopPanelClose" "wait 0.7"
   echo "quit"
 }
 
