@@ -1,6 +1,7 @@
 #include "menus/UiManager.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "analytics/FirebaseAnalyticsManager.h"
@@ -270,7 +271,16 @@ void UiManager::UIEnable() { isUi = true; }
 void UiManager::UIDisable() { isUi = false; }
 
 void UiManager::UpdateText() {
-    const std::string coins = std::to_string(PlayerPrefs::GetInt(PrefKeys::kCoin));
+    const int balance = PlayerPrefs::GetInt(PrefKeys::kCoin);
+    const std::string coins = std::to_string(balance);
+    // One line per new figure on the labels: what the child has seen is what
+    // a restart after a kill must still hold (the labels read the store, so
+    // a figure shown is a figure kept).
+    static std::optional<int> lastShown;
+    if (!CoinTxt.empty() && lastShown != balance) {
+        lastShown = balance;
+        Log::Info("Coins shown: " + coins);
+    }
     for (std::size_t i = 0; i < CoinTxt.size(); ++i) {
         GameObject* o = CoinTxt[i].Get();
         Text* text = o ? o->GetComponentInChildren<Text>(true) : nullptr;
