@@ -19,7 +19,7 @@ SDL_VIDEODRIVER=offscreen "$touches" "$played" -- "${size[@]}" --scene MainMenu 
 [ -s "$data/touches.script" ] || { echo "no recording in $data/touches.script" >&2; exit 1; }
 head -n 2 "$data/touches.script" | grep -qx "screen 180 390" ||
   { echo "the recording does not start with its screen size:" >&2; head -n 3 "$data/touches.script" >&2; exit 1; }
-for finger in 1 2; do  # the window numbers fingers from 1 (0 is the mouse)
+for finger in 0 1; do  # the window gives fingers the lowest free ids from 0
   grep -q "^touch $finger move " "$data/touches.script" || { echo "finger $finger's moves were not recorded" >&2; exit 1; }
 done
 
