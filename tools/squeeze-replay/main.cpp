@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "ClassicReplay.h"
+#include "ReplayOptions.h"
 #include "platform/core/JobSystem.h"
 #include "softbody/SqueezeScript.h"
 #include "softbody/SqueezeSimulation.h"
@@ -30,10 +31,7 @@ constexpr std::int32_t kMaxWorkers = 256;
 constexpr const char* kUsage =
     "usage: squeeze-replay --cache CACHE --script SCRIPT --out OUT [--set NAME=VALUE]... [--workers N]\n";
 
-int Usage(const std::string& problem) {
-    std::cerr << "squeeze-replay: " << problem << "\n" << kUsage;
-    return 2;
-}
+int Usage(const std::string& problem) { return ReplayUsageProblem({kUsage, {}, {}}, problem); }
 
 std::string SettingNames() {
     std::string names;
@@ -54,14 +52,8 @@ int main(int argc, char** argv) {
     std::string outPath;
     int workers = 0;
     tb::SqueezerSettings settings;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            std::cout << kUsage << "settings: " << SettingNames() << "\n";
-            return 0;
-        }
-        if (i + 1 >= argc) return Usage("missing the value of " + std::string(arg));
-        const std::string_view value = argv[++i];
+    const ReplayUsage usage{kUsage, SettingNames(), ""};
+    const auto option = [&](std::string_view arg, std::string_view value) -> std::string {
         if (arg == "--cache") {
             cachePath = value;
         } else if (arg == "--script") {
@@ -70,23 +62,19 @@ int main(int argc, char** argv) {
             outPath = value;
         } else if (arg == "--workers") {
             std::int32_t n = 0;
-            if (!tb::TextFields::ParseInt32(value, n) || n < 1 || n > kMaxWorkers) {
-                return Usage("--workers needs a count from 1 to " + std::to_string(kMaxWorkers));
-            }
+            if (!tb::TextFields::ParseInt32(value, n) || n < 1 || n > kMaxWorkers)
+                return "--workers needs a count from 1 to " + std::to_string(kMaxWorkers);
             workers = n;
-        } else if (arg == "--set") {
-            const std::size_t eq = value.find('=');
-            float v = 0.f;
-            if (eq == std::string_view::npos || !tb::TextFields::ParseFloat(value.substr(eq + 1), v)) {
-                return Usage("--set needs NAME=VALUE with a finite number");
-            }
-            if (!settings.Set(value.substr(0, eq), v)) {
-                return Usage("unknown setting " + std::string(value.substr(0, eq)) + " (known: " + SettingNames() + ")");
-            }
         } else {
-            return Usage("unknown option " + std::string(arg));
+            return "unknown option " + std::string(arg);
         }
-    }
+        return {};
+    };
+    const auto set = [&](std::string_view name, float v) -> std::string {
+        if (settings.Set(name, v)) return {};
+        return "unknown setting " + std::string(name) + " (known: " + SettingNames() + ")";
+    };
+    if (const auto exitCode = ReadReplayOptions(argc, argv, usage, option, set)) return *exitCode;
     if (cachePath.empty() || scriptPath.empty() || outPath.empty()) {
         return Usage("--cache, --script and --out are required");
     }
