@@ -15,6 +15,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchTimes.h"
+#include "HeadlessBench.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
@@ -99,54 +101,21 @@ void Frames(benchmark::State& state, int scene, const char* toy) {
     state.counters["triangles"] = double(g_renderer->stats().triangles);
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            std::string name = run.benchmark_name();
-            // The case's own name, without the library's "/min_time:…" or "/real_time".
-            times_[name.substr(0, std::min(name.find("/min_time"), name.find("/real_time")))] =
-                run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double Time(const std::string& name) const {
-        auto it = times_.find(name);
-        return it == times_.end() ? 0.0 : it->second;
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     Log::SetEchoToStderr(false);
-    RenderSystemOptions options;
-    options.headless = true;
-    options.width = kWidth;
-    options.height = kHeight;
-    auto renderer = RenderSystem::Create(options);
-    if (!renderer) {
-        std::fprintf(stderr, "play-bench: no headless GL context\n");
-        return kExitCodeNoGraphics;
-    }
+    auto renderer = HeadlessRenderer("play-bench", kWidth, kHeight);
+    if (!renderer) return kExitCodeNoGraphics;
     g_renderer = renderer.get();
     Screen::SetSize(kWidth, kHeight);
     MemoryPreferenceStore prefs;
     PlayerPrefs::Use(&prefs);
-    // One snapshot, so that the play scene shows its toy.
-    const std::string data = (std::filesystem::temp_directory_path() / "toybrew-play-bench").string();
-    std::filesystem::create_directories(data);
-    DataFolder::SetPersistent(data);
-    const uint8_t png[] = {0x89, 'P', 'N', 'G'};
-    DataFolder::Persistent().WriteAllBytes("Toy.png", png);
+    const BenchDataFolder data("toybrew-play-bench", "Toy");
     World world;
     g_world = &world;
     MakeWorld(world);
-    std::printf("GL: %s, %s\n\n", renderer->context().RendererName().c_str(), renderer->context().VersionName().c_str());
+    PrintGl(*renderer);
 
     // One toy of each stage, the menu first (its layer then stays over the play scene).
     const std::pair<const char*, const char*> stages[] = {
@@ -160,7 +129,7 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond)->UseRealTime();
     }
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    BenchTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     const double menu = reporter.Time("frame/main-menu");
@@ -175,6 +144,5 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     world.LoadSceneNow(Scenes::MainMenu.buildIndex);
     PlayerPrefs::Use(nullptr);
-    std::filesystem::remove_all(data);
     return 0;
 }
