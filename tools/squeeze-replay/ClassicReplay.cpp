@@ -15,14 +15,12 @@
 // log goes to stderr. Exit codes: 0 done, 1 OUT could not be written, 2 bad
 // arguments, an unreadable file (named) or a malformed line (with its number).
 #include "ClassicReplay.h"
-#include "ReplayOptions.h"
+#include "ReplayCommon.h"
 
-#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -193,19 +191,7 @@ int RunClassicReplay(int argc, char** argv) {
         }
     }
 
-    std::ostringstream text;
-    char line[128];
-    for (const auto& v : squeezer->vertices()) {
-        std::snprintf(line, sizeof line, "%.9g %.9g %.9g\n", double(v.current.x), double(v.current.y),
-                      double(v.current.z));
-        text << line;
-    }
-    std::ofstream out(outPath, std::ios::binary | std::ios::trunc);
-    out << text.str();
-    out.flush();
-    if (!out) {
-        std::cerr << "squeeze-replay: cannot write " << outPath << "\n";
-        return 1;
-    }
-    return 0;
+    std::string text;
+    for (const auto& v : squeezer->vertices()) AppendPosition(text, v.current);
+    return WritePositions(outPath, text);
 }

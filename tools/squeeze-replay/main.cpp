@@ -7,16 +7,14 @@
 // frame; the debug log goes to stderr. Exit codes: 0 done, 1 a file could not be
 // opened or written, 2 bad arguments, a cache with no entries, or a malformed cache
 // or script line (reported with its line number).
-#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <string_view>
 
 #include "ClassicReplay.h"
-#include "ReplayOptions.h"
+#include "ReplayCommon.h"
 #include "platform/core/JobSystem.h"
 #include "softbody/SqueezeScript.h"
 #include "softbody/SqueezeSimulation.h"
@@ -112,18 +110,7 @@ int main(int argc, char** argv) {
     tb::SqueezeSimulation simulation(std::move(cache.entries), cache.meshVertices, settings, script.dt0, jobs);
     script.Run(simulation, std::cout);
 
-    std::ostringstream text;
-    char line[128];
-    for (const glm::vec3& p : simulation.VerticesPositions()) {
-        std::snprintf(line, sizeof line, "%.9g %.9g %.9g\n", double(p.x), double(p.y), double(p.z));
-        text << line;
-    }
-    std::ofstream out(outPath, std::ios::binary | std::ios::trunc);
-    out << text.str();
-    out.flush();
-    if (!out) {
-        std::cerr << "squeeze-replay: cannot write " << outPath << "\n";
-        return 1;
-    }
-    return 0;
+    std::string text;
+    for (const glm::vec3& p : simulation.VerticesPositions()) AppendPosition(text, p);
+    return WritePositions(outPath, text);
 }

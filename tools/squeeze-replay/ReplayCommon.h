@@ -1,10 +1,13 @@
 #pragma once
-// The command line both modes of squeeze-replay read: `--option VALUE` pairs,
-// `--set NAME=VALUE` for a setting, `--help` or `-h` for the usage.
+// What both modes of squeeze-replay share: the command line they read
+// (`--option VALUE` pairs, `--set NAME=VALUE` for a setting, `--help` or `-h`
+// for the usage) and the positions file they write.
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include <glm/vec3.hpp>
 
 struct ReplayUsage {
     const char* usage;      // the "usage: ..." line, ending in a newline
@@ -25,3 +28,10 @@ using ReplaySetHandler = std::function<std::string(std::string_view name, float 
 // (0 after the usage on stdout, 2 after a problem).
 std::optional<int> ReadReplayOptions(int argc, char** argv, const ReplayUsage& usage,
                                      const ReplayOptionHandler& option, const ReplaySetHandler& set);
+
+// Adds one `x y z` line of the positions file (%.9g: a float reads back exactly).
+void AppendPosition(std::string& text, const glm::vec3& p);
+
+// Writes `text` as the file at `path`; returns 0, or 1 after "squeeze-replay:
+// cannot write PATH" on stderr.
+int WritePositions(const std::string& path, const std::string& text);

@@ -1,5 +1,7 @@
-#include "ReplayOptions.h"
+#include "ReplayCommon.h"
 
+#include <cstdio>
+#include <fstream>
 #include <iostream>
 
 #include "softbody/TextFields.h"
@@ -33,4 +35,21 @@ std::optional<int> ReadReplayOptions(int argc, char** argv, const ReplayUsage& u
         if (!problem.empty()) return ReplayUsageProblem(usage, problem);
     }
     return std::nullopt;
+}
+
+void AppendPosition(std::string& text, const glm::vec3& p) {
+    char line[128];
+    std::snprintf(line, sizeof line, "%.9g %.9g %.9g\n", double(p.x), double(p.y), double(p.z));
+    text += line;
+}
+
+int WritePositions(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.flush();
+    if (!out) {
+        std::cerr << "squeeze-replay: cannot write " << path << "\n";
+        return 1;
+    }
+    return 0;
 }
