@@ -17,6 +17,7 @@
 
 #include "BenchTimes.h"
 #include "HeadlessBench.h"
+#include "PlayBenchWorld.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
@@ -50,24 +51,8 @@ constexpr float kFrame = 1.f / 60.f;
 RenderSystem* g_renderer = nullptr;
 World* g_world = nullptr;
 
-std::optional<Ray> MainCameraRay(Vec2 p) {
-    Camera* camera = Camera::main();
-    if (!camera) return std::nullopt;
-    return camera->ScreenPointToRay(p);
-}
-
 void MakeWorld(World& world) {
-    world.SetFixedFrameTime(kFrame);
-    world.AddSystem(std::make_unique<InputSystem>());
-    world.AddSystem(std::make_unique<PhysicsWorld>());
-    EventSystem& ui = world.AddSystem(std::make_unique<EventSystem>(world));
-    ui.AttachRenderer(*g_renderer);
-    world.AddSystem(std::make_unique<ColliderPointerSystem>(MainCameraRay, [] { return false; }));
-    world.AddSystem(std::make_unique<FingerTouchSystem>(MainCameraRay, [](Vec2) { return false; }));
-    world.AddSystem(std::make_unique<TweenManager>());
-    Haptics::Install(world);
-    world.AddSystem(std::make_unique<RenderPhase>(g_renderer));
-    AudioSystem::Install(world, AudioOutput::Silent);
+    AddPlayBenchSystems(world, *g_renderer, kFrame);
     RegisterGameScene(world, Scenes::MainMenu, BuildMainMenu);
     RegisterGameScene(world, Scenes::Toys, BuildToys);
 }

@@ -15,6 +15,7 @@
 
 #include "BenchTimes.h"
 #include "HeadlessBench.h"
+#include "PlayBenchWorld.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Input.h"
@@ -54,12 +55,6 @@ SqueezerOpt* g_toy = nullptr;
 Vec2 g_centre{0.f};
 int g_step = 0;
 bool g_down = false;
-
-std::optional<Ray> MainCameraRay(Vec2 p) {
-    Camera* camera = Camera::main();
-    if (!camera) return std::nullopt;
-    return camera->ScreenPointToRay(p);
-}
 
 // Finger i, a quarter of the way round the toy's middle from the last, each
 // circling 6 px round its own place.
@@ -129,16 +124,7 @@ int main(int argc, char** argv) {
 
     World world;
     g_world = &world;
-    world.SetFixedFrameTime(kFrame);
-    world.AddSystem(std::make_unique<InputSystem>());
-    world.AddSystem(std::make_unique<PhysicsWorld>());
-    world.AddSystem(std::make_unique<EventSystem>(world)).AttachRenderer(*g_renderer);
-    world.AddSystem(std::make_unique<ColliderPointerSystem>(MainCameraRay, [] { return false; }));
-    world.AddSystem(std::make_unique<FingerTouchSystem>(MainCameraRay, [](Vec2) { return false; }));
-    world.AddSystem(std::make_unique<TweenManager>());
-    Haptics::Install(world);
-    world.AddSystem(std::make_unique<RenderPhase>(g_renderer));
-    AudioSystem::Install(world, AudioOutput::Silent);
+    AddPlayBenchSystems(world, *g_renderer, kFrame);
     RegisterGameScene(world, Scenes::Toys, BuildToys);
     GameManager::ObjName = "SquishyBun";
     world.LoadSceneNow(Scenes::Toys.buildIndex);
