@@ -27,6 +27,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchTimes.h"
+#include "HeadlessBench.h"
 
 #include "app/EngineSetup.h"
 #include "app/ScriptRunner.h"
@@ -180,27 +181,14 @@ long ResidentKb() {
 int Run(int argc, char** argv) {
     Log::SetEchoToStderr(false);
     g_smoke = std::getenv("TB_BENCH_SMOKE") != nullptr;
-    RenderSystemOptions options;
-    options.headless = true;
-    options.width = kSetUpWidth;
-    options.height = kSetUpHeight;
-    auto renderer = RenderSystem::Create(options);
-    if (!renderer) {
-        std::fprintf(stderr, "frames-bench: no headless GL context\n");
-        return kExitCodeNoGraphics;
-    }
+    auto renderer = HeadlessRenderer("frames-bench", kSetUpWidth, kSetUpHeight);
+    if (!renderer) return kExitCodeNoGraphics;
     g_renderer = renderer.get();
     Screen::SetSize(kSetUpWidth, kSetUpHeight);
     MemoryPreferenceStore prefs;
     PlayerPrefs::Use(&prefs);
     PlayerPrefs::SetInt("CategoiNumber", 2);  // the cauldron brews a squishy toy
-    const std::string data =
-        (std::filesystem::temp_directory_path() / ("toybrew-frames-bench-" + std::to_string(::getpid()))).string();
-    std::filesystem::create_directories(data);
-    DataFolder::SetPersistent(data);
-    // A snapshot, so that the play scene has its toy to show.
-    const uint8_t png[] = {0x89, 'P', 'N', 'G'};
-    DataFolder::Persistent().WriteAllBytes("SquishyBun.png", png);
+    const BenchDataFolder data("toybrew-frames-bench-" + std::to_string(::getpid()), "SquishyBun");
     {
         World world;
         g_world = &world;
@@ -216,8 +204,7 @@ int Run(int argc, char** argv) {
             cam.tag = "MainCamera";
             cam.AddComponent<Camera>().clearFlags = CameraClearFlags::SolidColor;
         });
-        std::printf("GL: %s, %s\n\n", renderer->context().RendererName().c_str(),
-                    renderer->context().VersionName().c_str());
+        PrintGl(*renderer);
 
         // Two seconds of game time a case: well inside the stick's stirring.
         const int frames = g_smoke ? 3 : 120;
@@ -259,7 +246,6 @@ int Run(int argc, char** argv) {
         g_world = nullptr;
     }
     PlayerPrefs::Use(nullptr);
-    std::filesystem::remove_all(data);
     return 0;
 }
 

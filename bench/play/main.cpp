@@ -15,6 +15,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchTimes.h"
+#include "HeadlessBench.h"
+#include "PlayBenchWorld.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
@@ -48,24 +51,8 @@ constexpr float kFrame = 1.f / 60.f;
 RenderSystem* g_renderer = nullptr;
 World* g_world = nullptr;
 
-std::optional<Ray> MainCameraRay(Vec2 p) {
-    Camera* camera = Camera::main();
-    if (!camera) return std::nullopt;
-    return camera->ScreenPointToRay(p);
-}
-
 void MakeWorld(World& world) {
-    world.SetFixedFrameTime(kFrame);
-    world.AddSystem(std::make_unique<InputSystem>());
-    world.AddSystem(std::make_unique<PhysicsWorld>());
-    EventSystem& ui = world.AddSystem(std::make_unique<EventSystem>(world));
-    ui.AttachRenderer(*g_renderer);
-    world.AddSystem(std::make_unique<ColliderPointerSystem>(MainCameraRay, [] { return false; }));
-    world.AddSystem(std::make_unique<FingerTouchSystem>(MainCameraRay, [](Vec2) { return false; }));
-    world.AddSystem(std::make_unique<TweenManager>());
-    Haptics::Install(world);
-    world.AddSystem(std::make_unique<RenderPhase>(g_renderer));
-    AudioSystem::Install(world, AudioOutput::Silent);
+    AddPlayBenchSystems(world, *g_renderer, kFrame);
     RegisterGameScene(world, Scenes::MainMenu, BuildMainMenu);
     RegisterGameScene(world, Scenes::Toys, BuildToys);
 }
@@ -99,54 +86,21 @@ void Frames(benchmark::State& state, int scene, const char* toy) {
     state.counters["triangles"] = double(g_renderer->stats().triangles);
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            std::string name = run.benchmark_name();
-            // The case's own name, without the library's "/min_time:…" or "/real_time".
-            times_[name.substr(0, std::min(name.find("/min_time"), name.find("/real_time")))] =
-                run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double Time(const std::string& name) const {
-        auto it = times_.find(name);
-        return it == times_.end() ? 0.0 : it->second;
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     Log::SetEchoToStderr(false);
-    RenderSystemOptions options;
-    options.headless = true;
-    options.width = kWidth;
-    options.height = kHeight;
-    auto renderer = RenderSystem::Create(options);
-    if (!renderer) {
-        std::fprintf(stderr, "play-bench: no headless GL context\n");
-        return kExitCodeNoGraphics;
-    }
+    auto renderer = HeadlessRenderer("play-bench", kWidth, kHeight);
+    if (!renderer) return kExitCodeNoGraphics;
     g_renderer = renderer.get();
     Screen::SetSize(kWidth, kHeight);
     MemoryPreferenceStore prefs;
     PlayerPrefs::Use(&prefs);
-    // One snapshot, so that the play scene shows its toy.
-    const std::string data = (std::filesystem::temp_directory_path() / "toybrew-play-bench").string();
-    std::filesystem::create_directories(data);
-    DataFolder::SetPersistent(data);
-    const uint8_t png[] = {0x89, 'P', 'N', 'G'};
-    DataFolder::Persistent().WriteAllBytes("Toy.png", png);
+    const BenchDataFolder data("toybrew-play-bench", "Toy");
     World world;
     g_world = &world;
     MakeWorld(world);
-    std::printf("GL: %s, %s\n\n", renderer->context().RendererName().c_str(), renderer->context().VersionName().c_str());
+    PrintGl(*renderer);
 
     // One toy of each stage, the menu first (its layer then stays over the play scene).
     const std::pair<const char*, const char*> stages[] = {
@@ -160,7 +114,7 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond)->UseRealTime();
     }
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    BenchTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     const double menu = reporter.Time("frame/main-menu");
@@ -175,6 +129,5 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     world.LoadSceneNow(Scenes::MainMenu.buildIndex);
     PlayerPrefs::Use(nullptr);
-    std::filesystem::remove_all(data);
     return 0;
 }

@@ -21,6 +21,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchTimes.h"
+#include "HeadlessBench.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
@@ -242,78 +244,42 @@ void EncodePng(benchmark::State& state, const Texture2D* picture, PngFilter filt
     state.counters["KB"] = double(bytes) / 1024.0;
 }
 
-// A --benchmark_min_time on the command line (a quick smoke run) wins over the
-// minimum times set here, which Google Benchmark would otherwise keep.
-bool g_minTimeOnCommandLine = false;
-benchmark::internal::Benchmark* AtLeast(benchmark::internal::Benchmark* b, double seconds) {
-    return g_minTimeOnCommandLine ? b : b->MinTime(seconds);
-}
-
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            // Keyed by the registered name, without the "/min_time:..." suffixes.
-            std::string name = run.benchmark_name();
-            name = name.substr(0, name.find("/min_time"));
-            times_[name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double Time(const std::string& name) const {
-        auto it = times_.find(name);
-        return it == times_.end() ? 0.0 : it->second;
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     Log::SetEchoToStderr(false);
-    RenderSystemOptions options;
-    options.headless = true;
-    options.width = kWidth;
-    options.height = kHeight;
-    auto renderer = RenderSystem::Create(options);
+    auto renderer = HeadlessRenderer("render-bench", kWidth, kHeight);
     Log::SetEchoToStderr(true);
-    if (!renderer) {
-        std::fprintf(stderr, "render-bench: no headless GL context\n");
-        return kExitCodeNoGraphics;
-    }
+    if (!renderer) return kExitCodeNoGraphics;
     g_renderer = renderer.get();
     Screen::SetSize(kWidth, kHeight);
-    std::printf("GL: %s, %s\n\n", renderer->context().RendererName().c_str(), renderer->context().VersionName().c_str());
+    PrintGl(*renderer);
 
-    for (int i = 1; i < argc; ++i)
-        if (std::string_view(argv[i]).starts_with("--benchmark_min_time")) g_minTimeOnCommandLine = true;
+    const MinTimes minTimes(argc, argv);
     const auto picture = SnapshotPicture();
-    AtLeast(benchmark::RegisterBenchmark("frame/empty", [](benchmark::State& s) { Frame(s, false, false); })
+    minTimes.AtLeast(benchmark::RegisterBenchmark("frame/empty", [](benchmark::State& s) { Frame(s, false, false); })
                 ->Unit(benchmark::kMillisecond)->UseRealTime(), 1.0);
-    AtLeast(benchmark::RegisterBenchmark("frame/overlay", [](benchmark::State& s) { Frame(s, false, true); })
+    minTimes.AtLeast(benchmark::RegisterBenchmark("frame/overlay", [](benchmark::State& s) { Frame(s, false, true); })
                 ->Unit(benchmark::kMillisecond)->UseRealTime(), 1.0);
-    AtLeast(benchmark::RegisterBenchmark("frame/20-lit-meshes", [](benchmark::State& s) { Frame(s, true, false); })
+    minTimes.AtLeast(benchmark::RegisterBenchmark("frame/20-lit-meshes", [](benchmark::State& s) { Frame(s, true, false); })
                 ->Unit(benchmark::kMillisecond)->UseRealTime(), 1.0);
-    AtLeast(benchmark::RegisterBenchmark("frame/20-lit-meshes+overlay", [](benchmark::State& s) { Frame(s, true, true); })
+    minTimes.AtLeast(benchmark::RegisterBenchmark("frame/20-lit-meshes+overlay", [](benchmark::State& s) { Frame(s, true, true); })
                 ->Unit(benchmark::kMillisecond)->UseRealTime(), 1.0);
-    AtLeast(benchmark::RegisterBenchmark("readback/render-texture", ReadBack)->Unit(benchmark::kMillisecond), 0.5);
-    AtLeast(benchmark::RegisterBenchmark("readback/memcpy-reference", CopyReference)->Unit(benchmark::kMillisecond), 0.5);
+    minTimes.AtLeast(benchmark::RegisterBenchmark("readback/render-texture", ReadBack)->Unit(benchmark::kMillisecond), 0.5);
+    minTimes.AtLeast(benchmark::RegisterBenchmark("readback/memcpy-reference", CopyReference)->Unit(benchmark::kMillisecond), 0.5);
     const std::pair<const char*, PngFilter> filters[] = {{"none", PngFilter::None},   {"sub", PngFilter::Sub},
                                                          {"up", PngFilter::Up},       {"average", PngFilter::Average},
                                                          {"paeth", PngFilter::Paeth}, {"adaptive", PngFilter::Adaptive}};
     for (const auto& [name, filter] : filters) {
         for (int level : {1, 6}) {
             const std::string n = std::string("png/") + name + "/level" + std::to_string(level);
-            AtLeast(benchmark::RegisterBenchmark(n.c_str(), [p = picture.get(), f = filter, level](benchmark::State& s) {
+            minTimes.AtLeast(benchmark::RegisterBenchmark(n.c_str(), [p = picture.get(), f = filter, level](benchmark::State& s) {
                         EncodePng(s, p, f, level);
                     })->Unit(benchmark::kMillisecond), 0.5);
         }
     }
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    BenchTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     std::printf("\n1080 x 2340 frames (milliseconds, frames per second, and against the empty frame):\n");

@@ -16,6 +16,7 @@
 #include <map>
 #include <string>
 
+#include "BenchTimes.h"
 #include "assets/Shapes.h"
 #include "crafting/Manager.h"
 #include "platform/core/JobSystem.h"
@@ -262,32 +263,17 @@ BENCHMARK(BM_Encode)
     ->ArgNames({"filter", "level"})
     ->Unit(benchmark::kMillisecond);
 
-// Keeps each run's mean time so the ratios can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        auto ratio = [&](const char* slow, const char* fast, const char* what) {
-            if (times_.count(slow) && times_.count(fast) && times_[fast] > 0)
-                std::printf("%-40s %6.1fx faster than the per-pixel reference (%.1f ms against %.1f ms)\n", what,
-                            times_[slow] / times_[fast], times_[fast], times_[slow]);
-        };
-        ratio("BM_PixelStepPerPixelReference", "BM_PixelStepRows", "pixel step");
-        ratio("BM_WholeCapturePerPixelReference", "BM_WholeCapture", "whole capture");
-        if (times_.count("BM_ShowCapture") && times_.count("BM_ShowCaptureWholeScreenReference"))
-            std::printf("%-40s %6.1fx faster than the whole screen (%.1f ms against %.1f ms)\n",
-                        "show capture (toy's rectangle)",
-                        times_["BM_ShowCaptureWholeScreenReference"] / times_["BM_ShowCapture"],
-                        times_["BM_ShowCapture"], times_["BM_ShowCaptureWholeScreenReference"]);
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
+// The ratios of the reference runs to the game's, at the end of the report.
+void PrintRatios(const BenchTimes& times) {
+    auto ratio = [&](const char* slow, const char* fast, const char* against, const char* what) {
+        const double ts = times.Time(slow), tf = times.Time(fast);
+        if (ts > 0 && tf > 0)
+            std::printf("%-40s %6.1fx faster than %s (%.1f ms against %.1f ms)\n", what, ts / tf, against, tf, ts);
+    };
+    ratio("BM_PixelStepPerPixelReference", "BM_PixelStepRows", "the per-pixel reference", "pixel step");
+    ratio("BM_WholeCapturePerPixelReference", "BM_WholeCapture", "the per-pixel reference", "whole capture");
+    ratio("BM_ShowCaptureWholeScreenReference", "BM_ShowCapture", "the whole screen", "show capture (toy's rectangle)");
+}
 
 }  // namespace
 }  // namespace tb
@@ -300,8 +286,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     tb::g_stage = &stage;
-    tb::RatioReporter reporter;
+    BenchTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    tb::PrintRatios(reporter);
     benchmark::Shutdown();
     return 0;
 }

@@ -22,6 +22,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchTimes.h"
+#include "HeadlessBench.h"
 #include "assets/Shapes.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/JobSystem.h"
@@ -155,39 +157,8 @@ void FurFrame(benchmark::State& state, bool fur) {
     }
 }
 
-bool g_minTimeOnCommandLine = false;
-benchmark::internal::Benchmark* AtLeast(benchmark::internal::Benchmark* b, double seconds) {
-    return g_minTimeOnCommandLine ? b : b->MinTime(seconds);
-}
-
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            std::string name = run.benchmark_name();
-            // Seconds per iteration; the fastest of repeated runs, the one least
-            // disturbed by whatever else the machine runs.
-            const double t = run.real_accumulated_time / double(run.iterations);
-            // Keyed by the registered "group/case", without the suffixes
-            // Google Benchmark adds (min_time, repeats, real_time).
-            const size_t second = name.find('/', name.find('/') + 1);
-            auto [it, fresh] = times_.try_emplace(name.substr(0, second), t);
-            if (!fresh) it->second = std::min(it->second, t);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double Time(const std::string& name) const {
-        auto it = times_.find(name);
-        return it == times_.end() ? 0.0 : it->second;
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
-void PrintRatio(const RatioReporter& r, const char* what, const char* a, const char* b, const char* bound) {
-    const double ta = r.Time(a), tb = r.Time(b);
+void PrintRatio(const BenchTimes& r, const char* what, const char* a, const char* b, const char* bound) {
+    const double ta = r.Seconds(a), tb = r.Seconds(b);
     if (ta <= 0 || tb <= 0) return;
     std::printf("%-44s %10.1f us against %10.1f us: %6.2fx (%s)\n", what, ta * 1e6, tb * 1e6, ta / tb, bound);
 }
@@ -195,8 +166,7 @@ void PrintRatio(const RatioReporter& r, const char* what, const char* a, const c
 }  // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
-        if (std::string_view(argv[i]).starts_with("--benchmark_min_time")) g_minTimeOnCommandLine = true;
+    const MinTimes minTimes(argc, argv);
 
     const TriangleMesh ico = IcoSphere(4);
     {
@@ -210,38 +180,32 @@ int main(int argc, char** argv) {
     }
 
     Log::SetEchoToStderr(false);
-    RenderSystemOptions options;
-    options.headless = true;
-    options.width = kFrameWidth;
-    options.height = kFrameHeight;
-    auto renderer = RenderSystem::Create(options);
+    auto renderer = HeadlessRenderer("softlab-bench", kFrameWidth, kFrameHeight, "; the fur frames are left out");
     Log::SetEchoToStderr(true);
     if (renderer) {
         g_renderer = renderer.get();
         Screen::SetSize(kFrameWidth, kFrameHeight);
-    } else {
-        std::fprintf(stderr, "softlab-bench: no headless GL context; the fur frames are left out\n");
     }
 
     using benchmark::RegisterBenchmark;
     // Three runs each: the ratios take the fastest, least disturbed by a busy machine.
-    AtLeast(RegisterBenchmark("classic/none", [](benchmark::State& s) { ClassicFrame(s, false); })
+    minTimes.AtLeast(RegisterBenchmark("classic/none", [](benchmark::State& s) { ClassicFrame(s, false); })
                 ->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(3), 0.3);
-    AtLeast(RegisterBenchmark("classic/four-points", [](benchmark::State& s) { ClassicFrame(s, true); })
+    minTimes.AtLeast(RegisterBenchmark("classic/four-points", [](benchmark::State& s) { ClassicFrame(s, true); })
                 ->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(3), 0.3);
-    AtLeast(RegisterBenchmark("squishy/four-touches", SquishyFrame)->Unit(benchmark::kMicrosecond)->UseRealTime(), 0.5);
-    AtLeast(RegisterBenchmark("setup/one-pass", [&ico](benchmark::State& s) { NeighboursOnePass(s, ico); })
+    minTimes.AtLeast(RegisterBenchmark("squishy/four-touches", SquishyFrame)->Unit(benchmark::kMicrosecond)->UseRealTime(), 0.5);
+    minTimes.AtLeast(RegisterBenchmark("setup/one-pass", [&ico](benchmark::State& s) { NeighboursOnePass(s, ico); })
                 ->Unit(benchmark::kMicrosecond), 0.5);
-    AtLeast(RegisterBenchmark("setup/scan", [&ico](benchmark::State& s) { NeighboursScan(s, ico); })
+    minTimes.AtLeast(RegisterBenchmark("setup/scan", [&ico](benchmark::State& s) { NeighboursScan(s, ico); })
                 ->Unit(benchmark::kMicrosecond), 0.5);
     if (g_renderer) {
-        AtLeast(RegisterBenchmark("fur/fur", [](benchmark::State& s) { FurFrame(s, true); })
+        minTimes.AtLeast(RegisterBenchmark("fur/fur", [](benchmark::State& s) { FurFrame(s, true); })
                     ->Unit(benchmark::kMillisecond)->UseRealTime(), 1.0);
-        AtLeast(RegisterBenchmark("fur/lit", [](benchmark::State& s) { FurFrame(s, false); })
+        minTimes.AtLeast(RegisterBenchmark("fur/lit", [](benchmark::State& s) { FurFrame(s, false); })
                     ->Unit(benchmark::kMillisecond)->UseRealTime(), 1.0);
     }
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    BenchTimes reporter;
     // The squishy wave on this mesh reaches its pass limit every frame and says
     // so each time; the lines would bury the table.
     Log::SetEchoToStderr(false);

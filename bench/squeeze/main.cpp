@@ -25,6 +25,7 @@
 #include <benchmark/benchmark.h>
 #include <glm/geometric.hpp>
 
+#include "BenchTimes.h"
 #include "platform/core/JobSystem.h"
 #include "platform/core/Log.h"
 #include "softbody/IcoSphere.h"
@@ -157,39 +158,6 @@ void Frame(benchmark::State& state, const Case& c, Variant v) {
     state.counters["vertices"] = double(sim->Vertices().size());
 }
 
-// Remembers each run's time per frame, to print the ratios at the end. With
-// repetitions the fastest one counts: on a machine that others share, the slower
-// repetitions measure the others.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                const double t = run.GetAdjustedRealTime();
-                const auto [it, added] = times_.try_emplace(run.run_name.function_name, t);
-                if (!added) it->second = std::min(it->second, t);
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double Time(const std::string& name) const {
-        const auto it = times_.find(name);
-        return it == times_.end() ? 0.0 : it->second;
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
-// A --benchmark_min_time or --benchmark_repetitions on the command line (a quick
-// smoke run, or a longer one) wins over the value set here, which Google Benchmark
-// would otherwise keep.
-bool OnCommandLine(int argc, char** argv, std::string_view option) {
-    for (int i = 1; i < argc; ++i)
-        if (std::string_view(argv[i]).starts_with(option)) return true;
-    return false;
-}
-
 std::string RunName(const Case& c, Variant v) { return "squeeze/" + c.name + "/" + VariantName(v); }
 
 }  // namespace
@@ -251,18 +219,20 @@ int main(int argc, char** argv) {
     }
     std::printf("\n");
 
-    const bool minTimeGiven = OnCommandLine(argc, argv, "--benchmark_min_time");
+    // Three repetitions each unless the command line asks for a run of its own.
+    const MinTimes minTimes(argc, argv);
     const bool repetitionsGiven = OnCommandLine(argc, argv, "--benchmark_repetitions");
     for (const Case& c : cases) {
         for (Variant v : {Variant::LiteralOneThread, Variant::FrontierOneThread, Variant::Fast, Variant::Shared}) {
-            auto* b = benchmark::RegisterBenchmark(RunName(c, v).c_str(), [&c, v](benchmark::State& s) { Frame(s, c, v); })
-                          ->Unit(benchmark::kMicrosecond);
-            if (!minTimeGiven) b->MinTime(0.3);
-            if (!minTimeGiven && !repetitionsGiven) b->Repetitions(3);
+            auto* b = minTimes.AtLeast(
+                benchmark::RegisterBenchmark(RunName(c, v).c_str(), [&c, v](benchmark::State& s) { Frame(s, c, v); })
+                    ->Unit(benchmark::kMicrosecond),
+                0.3);
+            if (!minTimes.Given() && !repetitionsGiven) b->Repetitions(3);
         }
     }
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    BenchTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     std::printf("\nTime per frame (microseconds) and speed-up over the literal single-threaded scan:\n");

@@ -28,6 +28,8 @@
 #include <benchmark/benchmark.h>
 #include <glm/geometric.hpp>
 
+#include "BenchTimes.h"
+#include "HeadlessBench.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/JobSystem.h"
 #include "platform/core/Log.h"
@@ -209,39 +211,15 @@ float LargestDifference(const Shape& s) {
     return worst;
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times_[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double Time(const std::string& name) const {
-        const auto it = times_.find(name);
-        return it == times_.end() ? 0.0 : it->second;
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 double Ratio(double a, double b) { return a > 0 && b > 0 ? a / b : 0.0; }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     Log::SetEchoToStderr(false);
-    RenderSystemOptions options;
-    options.headless = true;
-    options.width = kWidth;
-    options.height = kHeight;
-    auto renderer = RenderSystem::Create(options);
+    auto renderer = HeadlessRenderer("squishy-bench", kWidth, kHeight);
     Log::SetEchoToStderr(true);
-    if (!renderer) {
-        std::fprintf(stderr, "squishy-bench: no headless GL context\n");
-        return kExitCodeNoGraphics;
-    }
+    if (!renderer) return kExitCodeNoGraphics;
     g_renderer = renderer.get();
     std::printf("GL: %s, %s\nWorker threads: %d\n\n", renderer->context().RendererName().c_str(),
                 renderer->context().VersionName().c_str(), JobSystem::Default().WorkerCount());
@@ -258,12 +236,10 @@ int main(int argc, char** argv) {
         }
     }
 
-    bool minTimeGiven = false;
-    for (int i = 1; i < argc; ++i)
-        if (std::string_view(argv[i]).starts_with("--benchmark_min_time")) minTimeGiven = true;
+    const MinTimes minTimes(argc, argv);
     auto add = [&](const std::string& name, auto body) {
-        auto* b = benchmark::RegisterBenchmark(name.c_str(), body)->Unit(benchmark::kMicrosecond)->UseRealTime();
-        if (!minTimeGiven) b->MinTime(0.3);
+        minTimes.AtLeast(benchmark::RegisterBenchmark(name.c_str(), body)->Unit(benchmark::kMicrosecond)->UseRealTime(),
+                         0.3);
     };
     for (const Shape& s : shapes) {
         const Shape* p = &s;
@@ -280,7 +256,7 @@ int main(int argc, char** argv) {
     }
     const Upload chosen = detail::MeshGpu::dynamicUpload();
     benchmark::Initialize(&argc, argv);
-    RatioReporter r;
+    BenchTimes r;
     benchmark::RunSpecifiedBenchmarks(&r);
     detail::MeshGpu::SetDynamicUpload(chosen);
 

@@ -13,6 +13,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchTimes.h"
+#include "HeadlessBench.h"
+#include "PlayBenchWorld.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Input.h"
@@ -52,12 +55,6 @@ SqueezerOpt* g_toy = nullptr;
 Vec2 g_centre{0.f};
 int g_step = 0;
 bool g_down = false;
-
-std::optional<Ray> MainCameraRay(Vec2 p) {
-    Camera* camera = Camera::main();
-    if (!camera) return std::nullopt;
-    return camera->ScreenPointToRay(p);
-}
 
 // Finger i, a quarter of the way round the toy's middle from the last, each
 // circling 6 px round its own place.
@@ -113,60 +110,21 @@ void PartWriteBack(benchmark::State& state) {
     for (auto _ : state) g_toy->UpdateMesh();
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            std::string name = run.benchmark_name();
-            times_[name.substr(0, std::min(name.find("/min_time"), name.find("/real_time")))] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double Time(const std::string& name) const {
-        auto it = times_.find(name);
-        return it == times_.end() ? 0.0 : it->second;
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     Log::SetEchoToStderr(false);
-    RenderSystemOptions options;
-    options.headless = true;
-    options.width = kWidth;
-    options.height = kHeight;
-    auto renderer = RenderSystem::Create(options);
-    if (!renderer) {
-        std::fprintf(stderr, "squishy-play-bench: no headless GL context\n");
-        return kExitCodeNoGraphics;
-    }
+    auto renderer = HeadlessRenderer("squishy-play-bench", kWidth, kHeight);
+    if (!renderer) return kExitCodeNoGraphics;
     g_renderer = renderer.get();
     Screen::SetSize(kWidth, kHeight);
     MemoryPreferenceStore prefs;
     PlayerPrefs::Use(&prefs);
-    const std::string data = (std::filesystem::temp_directory_path() / "toybrew-squishy-play-bench").string();
-    std::filesystem::create_directories(data);
-    DataFolder::SetPersistent(data);
-    const uint8_t png[] = {0x89, 'P', 'N', 'G'};
-    DataFolder::Persistent().WriteAllBytes("SquishyBun.png", png);
+    const BenchDataFolder data("toybrew-squishy-play-bench", "SquishyBun");
 
     World world;
     g_world = &world;
-    world.SetFixedFrameTime(kFrame);
-    world.AddSystem(std::make_unique<InputSystem>());
-    world.AddSystem(std::make_unique<PhysicsWorld>());
-    world.AddSystem(std::make_unique<EventSystem>(world)).AttachRenderer(*g_renderer);
-    world.AddSystem(std::make_unique<ColliderPointerSystem>(MainCameraRay, [] { return false; }));
-    world.AddSystem(std::make_unique<FingerTouchSystem>(MainCameraRay, [](Vec2) { return false; }));
-    world.AddSystem(std::make_unique<TweenManager>());
-    Haptics::Install(world);
-    world.AddSystem(std::make_unique<RenderPhase>(g_renderer));
-    AudioSystem::Install(world, AudioOutput::Silent);
+    AddPlayBenchSystems(world, *g_renderer, kFrame);
     RegisterGameScene(world, Scenes::Toys, BuildToys);
     GameManager::ObjName = "SquishyBun";
     world.LoadSceneNow(Scenes::Toys.buildIndex);
@@ -178,7 +136,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     g_centre = Vec2(Camera::main()->WorldToScreenPoint(bun->transform().position()));
-    std::printf("GL: %s, %s\n\n", renderer->context().RendererName().c_str(), renderer->context().VersionName().c_str());
+    PrintGl(*renderer);
 
     auto reg = [](const char* name, void (*body)(benchmark::State&)) {
         benchmark::RegisterBenchmark(name, body)->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -188,7 +146,7 @@ int main(int argc, char** argv) {
     reg("part/passes", PartPasses);
     reg("part/write-back+normals", PartWriteBack);
     benchmark::Initialize(&argc, argv);
-    RatioReporter r;
+    BenchTimes r;
     benchmark::RunSpecifiedBenchmarks(&r);
 
     const double still = r.Time("frame/untouched"), touched = r.Time("frame/four-fingers");
@@ -205,6 +163,5 @@ int main(int argc, char** argv) {
     }
     benchmark::Shutdown();
     PlayerPrefs::Use(nullptr);
-    std::filesystem::remove_all(data);
     return 0;
 }

@@ -15,13 +15,12 @@
 // log goes to stderr. Exit codes: 0 done, 1 OUT could not be written, 2 bad
 // arguments, an unreadable file (named) or a malformed line (with its number).
 #include "ClassicReplay.h"
+#include "ReplayCommon.h"
 
-#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,10 +44,9 @@ constexpr const char* kUsage =
     "usage: squeeze-replay --classic --obj MESH.obj --texture TEX.png --script SCRIPT --out OUT "
     "[--set NAME=VALUE]...\n";
 
-int Usage(const std::string& problem) {
-    std::cerr << "squeeze-replay: " << problem << "\n" << kUsage;
-    return 2;
-}
+constexpr const char* kSettingNames = "pressureSpeed, returnSpeed, pressureRadius, pressureDeep";
+
+int Usage(const std::string& problem) { return ReplayUsageProblem({kUsage, {}, {}}, problem); }
 
 struct Command {
     enum class Op { Dt, Press, Frame } op = Op::Frame;
@@ -105,15 +103,8 @@ bool SetSetting(tb::Squeezer::Squeezer& s, std::string_view name, float v) {
 int RunClassicReplay(int argc, char** argv) {
     std::string objPath, texturePath, scriptPath, outPath;
     std::vector<std::pair<std::string, float>> sets;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--classic") continue;
-        if (arg == "--help" || arg == "-h") {
-            std::cout << kUsage << "settings: pressureSpeed, returnSpeed, pressureRadius, pressureDeep\n";
-            return 0;
-        }
-        if (i + 1 >= argc) return Usage("missing the value of " + std::string(arg));
-        const std::string_view value = argv[++i];
+    const ReplayUsage usage{kUsage, kSettingNames, "--classic"};
+    const auto option = [&](std::string_view arg, std::string_view value) -> std::string {
         if (arg == "--obj") {
             objPath = value;
         } else if (arg == "--texture") {
@@ -122,16 +113,17 @@ int RunClassicReplay(int argc, char** argv) {
             scriptPath = value;
         } else if (arg == "--out") {
             outPath = value;
-        } else if (arg == "--set") {
-            const std::size_t eq = value.find('=');
-            float v = 0.f;
-            if (eq == std::string_view::npos || !ParseFloat(value.substr(eq + 1), v))
-                return Usage("--set needs NAME=VALUE with a finite number");
-            sets.emplace_back(std::string(value.substr(0, eq)), v);
         } else {
-            return Usage("unknown option " + std::string(arg));
+            return "unknown option " + std::string(arg);
         }
-    }
+        return {};
+    };
+    // Checked once the squeezer stands, which knows its settings.
+    const auto set = [&](std::string_view name, float v) -> std::string {
+        sets.emplace_back(std::string(name), v);
+        return {};
+    };
+    if (const auto exitCode = ReadReplayOptions(argc, argv, usage, option, set)) return *exitCode;
     if (objPath.empty() || texturePath.empty() || scriptPath.empty() || outPath.empty())
         return Usage("--obj, --texture, --script and --out are required");
 
@@ -180,8 +172,7 @@ int RunClassicReplay(int argc, char** argv) {
         squeezer->pressureTexture = texture;
         for (const auto& [name, v] : sets)
             if (!SetSetting(*squeezer, name, v))
-                return Usage("unknown setting " + name +
-                             " (known: pressureSpeed, returnSpeed, pressureRadius, pressureDeep)");
+                return Usage("unknown setting " + name + " (known: " + kSettingNames + ")");
     }
 
     float dt = 1.f / 60.f;
@@ -200,19 +191,7 @@ int RunClassicReplay(int argc, char** argv) {
         }
     }
 
-    std::ostringstream text;
-    char line[128];
-    for (const auto& v : squeezer->vertices()) {
-        std::snprintf(line, sizeof line, "%.9g %.9g %.9g\n", double(v.current.x), double(v.current.y),
-                      double(v.current.z));
-        text << line;
-    }
-    std::ofstream out(outPath, std::ios::binary | std::ios::trunc);
-    out << text.str();
-    out.flush();
-    if (!out) {
-        std::cerr << "squeeze-replay: cannot write " << outPath << "\n";
-        return 1;
-    }
-    return 0;
+    std::string text;
+    for (const auto& v : squeezer->vertices()) AppendPosition(text, v.current);
+    return WritePositions(outPath, text);
 }

@@ -7,15 +7,14 @@
 // frame; the debug log goes to stderr. Exit codes: 0 done, 1 a file could not be
 // opened or written, 2 bad arguments, a cache with no entries, or a malformed cache
 // or script line (reported with its line number).
-#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <string_view>
 
 #include "ClassicReplay.h"
+#include "ReplayCommon.h"
 #include "platform/core/JobSystem.h"
 #include "softbody/SqueezeScript.h"
 #include "softbody/SqueezeSimulation.h"
@@ -30,10 +29,7 @@ constexpr std::int32_t kMaxWorkers = 256;
 constexpr const char* kUsage =
     "usage: squeeze-replay --cache CACHE --script SCRIPT --out OUT [--set NAME=VALUE]... [--workers N]\n";
 
-int Usage(const std::string& problem) {
-    std::cerr << "squeeze-replay: " << problem << "\n" << kUsage;
-    return 2;
-}
+int Usage(const std::string& problem) { return ReplayUsageProblem({kUsage, {}, {}}, problem); }
 
 std::string SettingNames() {
     std::string names;
@@ -54,14 +50,8 @@ int main(int argc, char** argv) {
     std::string outPath;
     int workers = 0;
     tb::SqueezerSettings settings;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            std::cout << kUsage << "settings: " << SettingNames() << "\n";
-            return 0;
-        }
-        if (i + 1 >= argc) return Usage("missing the value of " + std::string(arg));
-        const std::string_view value = argv[++i];
+    const ReplayUsage usage{kUsage, SettingNames(), ""};
+    const auto option = [&](std::string_view arg, std::string_view value) -> std::string {
         if (arg == "--cache") {
             cachePath = value;
         } else if (arg == "--script") {
@@ -70,23 +60,19 @@ int main(int argc, char** argv) {
             outPath = value;
         } else if (arg == "--workers") {
             std::int32_t n = 0;
-            if (!tb::TextFields::ParseInt32(value, n) || n < 1 || n > kMaxWorkers) {
-                return Usage("--workers needs a count from 1 to " + std::to_string(kMaxWorkers));
-            }
+            if (!tb::TextFields::ParseInt32(value, n) || n < 1 || n > kMaxWorkers)
+                return "--workers needs a count from 1 to " + std::to_string(kMaxWorkers);
             workers = n;
-        } else if (arg == "--set") {
-            const std::size_t eq = value.find('=');
-            float v = 0.f;
-            if (eq == std::string_view::npos || !tb::TextFields::ParseFloat(value.substr(eq + 1), v)) {
-                return Usage("--set needs NAME=VALUE with a finite number");
-            }
-            if (!settings.Set(value.substr(0, eq), v)) {
-                return Usage("unknown setting " + std::string(value.substr(0, eq)) + " (known: " + SettingNames() + ")");
-            }
         } else {
-            return Usage("unknown option " + std::string(arg));
+            return "unknown option " + std::string(arg);
         }
-    }
+        return {};
+    };
+    const auto set = [&](std::string_view name, float v) -> std::string {
+        if (settings.Set(name, v)) return {};
+        return "unknown setting " + std::string(name) + " (known: " + SettingNames() + ")";
+    };
+    if (const auto exitCode = ReadReplayOptions(argc, argv, usage, option, set)) return *exitCode;
     if (cachePath.empty() || scriptPath.empty() || outPath.empty()) {
         return Usage("--cache, --script and --out are required");
     }
@@ -124,18 +110,7 @@ int main(int argc, char** argv) {
     tb::SqueezeSimulation simulation(std::move(cache.entries), cache.meshVertices, settings, script.dt0, jobs);
     script.Run(simulation, std::cout);
 
-    std::ostringstream text;
-    char line[128];
-    for (const glm::vec3& p : simulation.VerticesPositions()) {
-        std::snprintf(line, sizeof line, "%.9g %.9g %.9g\n", double(p.x), double(p.y), double(p.z));
-        text << line;
-    }
-    std::ofstream out(outPath, std::ios::binary | std::ios::trunc);
-    out << text.str();
-    out.flush();
-    if (!out) {
-        std::cerr << "squeeze-replay: cannot write " << outPath << "\n";
-        return 1;
-    }
-    return 0;
+    std::string text;
+    for (const glm::vec3& p : simulation.VerticesPositions()) AppendPosition(text, p);
+    return WritePositions(outPath, text);
 }

@@ -57,7 +57,10 @@ vec3 TbLighting(vec3 worldPos, vec3 n, vec3 albedo, float gloss, float specular)
 }
 )";
 
-const char* kLitVertex = R"(
+// What every vertex stage of a lit surface reads and hands on: a body after it
+// places the vertex and ends with TbSurfaceOut, so the fragment stage of
+// Toy/Lit serves them all alike.
+const char* kSurfaceVertexInputs = R"(
 layout(location = 0) in vec3 in_Position;
 layout(location = 1) in vec3 in_Normal;
 layout(location = 2) in vec2 in_UV;
@@ -70,13 +73,19 @@ out vec3 v_WorldPos;
 out vec3 v_Normal;
 out vec2 v_UV;
 out vec4 v_Color;
-void main() {
-    vec4 world = tb_ObjectToWorld * vec4(in_Position, 1.0);
-    v_WorldPos = world.xyz;
-    v_Normal = tb_NormalToWorld * in_Normal;
+void TbSurfaceOut(vec3 worldPos, vec3 normal) {
+    v_WorldPos = worldPos;
+    v_Normal = normal;
     v_UV = in_UV * _MainTex_ST.xy + _MainTex_ST.zw;
     v_Color = in_Color;
-    gl_Position = tb_MatrixVP * world;
+    gl_Position = tb_MatrixVP * vec4(worldPos, 1.0);
+}
+)";
+
+const char* kLitVertex = R"(
+void main() {
+    vec4 world = tb_ObjectToWorld * vec4(in_Position, 1.0);
+    TbSurfaceOut(world.xyz, tb_NormalToWorld * in_Normal);
 }
 )";
 
@@ -278,22 +287,10 @@ void main() {
 // 1. The weight rises from 0 at the radius to 1 at (1 - _Hardness) of it,
 // smoothly; hardness 1 moves the whole ball rigidly.
 const char* kManipulationVertex = R"(
-layout(location = 0) in vec3 in_Position;
-layout(location = 1) in vec3 in_Normal;
-layout(location = 2) in vec2 in_UV;
-layout(location = 4) in vec4 in_Color;
-uniform mat4 tb_ObjectToWorld;
-uniform mat4 tb_MatrixVP;
-uniform mat3 tb_NormalToWorld;
-uniform vec4 _MainTex_ST;
 uniform mat4 _TransformationMatrix;
 uniform vec4 _AnchorPosition;
 uniform float _Hardness;
 uniform float _Radius;
-out vec3 v_WorldPos;
-out vec3 v_Normal;
-out vec2 v_UV;
-out vec4 v_Color;
 void main() {
     vec4 world = tb_ObjectToWorld * vec4(in_Position, 1.0);
     float t = clamp(1.0 - distance(world.xyz, _AnchorPosition.xyz) / max(_Radius, 1e-5), 0.0, 1.0);
@@ -301,11 +298,7 @@ void main() {
     w = w * w * (3.0 - 2.0 * w);
     world = mix(world, _TransformationMatrix * world, w);
     vec3 n = tb_NormalToWorld * in_Normal;
-    v_Normal = mix(n, mat3(_TransformationMatrix) * n, w);
-    v_WorldPos = world.xyz;
-    v_UV = in_UV * _MainTex_ST.xy + _MainTex_ST.zw;
-    v_Color = in_Color;
-    gl_Position = tb_MatrixVP * world;
+    TbSurfaceOut(world.xyz, mix(n, mat3(_TransformationMatrix) * n, w));
 }
 )";
 
@@ -318,25 +311,12 @@ void main() {
 // write last frame and writes the other, chosen by tb_FrameCount's parity,
 // so a vertex shaded many times in one frame stores the same value each time.
 const char* kFurVertex = R"(
-#extension GL_ARB_shader_storage_buffer_object : enable
-layout(location = 0) in vec3 in_Position;
-layout(location = 1) in vec3 in_Normal;
-layout(location = 2) in vec2 in_UV;
-layout(location = 4) in vec4 in_Color;
-uniform mat4 tb_ObjectToWorld;
-uniform mat4 tb_MatrixVP;
-uniform mat3 tb_NormalToWorld;
 uniform int tb_FrameCount;
-uniform vec4 _MainTex_ST;
 uniform float _FurLength;
 uniform float _FurStiffness;
 #ifdef TB_STORAGE_BUFFERS
 layout(std430, binding = 1) buffer _Buffer { float furData[]; };
 #endif
-out vec3 v_WorldPos;
-out vec3 v_Normal;
-out vec2 v_UV;
-out vec4 v_Color;
 void main() {
     vec3 root = (tb_ObjectToWorld * vec4(in_Position, 1.0)).xyz;
     vec3 n = normalize(tb_NormalToWorld * in_Normal);
@@ -366,11 +346,7 @@ void main() {
         furData[writeAt + 6] = rest.z;
     }
 #endif
-    v_WorldPos = tip;
-    v_Normal = n;
-    v_UV = in_UV * _MainTex_ST.xy + _MainTex_ST.zw;
-    v_Color = in_Color;
-    gl_Position = tb_MatrixVP * vec4(tip, 1.0);
+    TbSurfaceOut(tip, n);
 }
 )";
 
@@ -414,6 +390,10 @@ Defaults Plus(Defaults d, Defaults more) {
     return d;
 }
 
+std::string SurfaceVertex(const char* body, const char* extensions = "") {
+    return std::string(extensions) + kSurfaceVertexInputs + body;
+}
+
 std::string Lit(const char* body, bool opaque) {
     return std::string(opaque ? "#define OPAQUE 1\n" : "") + kLitLibrary + body;
 }
@@ -431,12 +411,12 @@ std::string_view LitLibrarySource() { return kLitLibrary; }
 
 std::vector<ShaderDesc> BuiltinShaders() {
     std::vector<ShaderDesc> out;
-    out.push_back({"Toy/Lit", kLitVertex, Lit(kLitFragment, true), RenderState{}, RenderQueue::kGeometry,
+    out.push_back({"Toy/Lit", SurfaceVertex(kLitVertex), Lit(kLitFragment, true), RenderState{}, RenderQueue::kGeometry,
                    SurfaceDefaults()});
     out.push_back({"Toy/Unlit", kUnlitVertex, std::string("#define OPAQUE 1\n") + kUnlitFragment, RenderState{},
                    RenderQueue::kGeometry,
                    {{"_Color", glm::vec4(1.0f)}, {"_MainTex", std::shared_ptr<Texture>()}, {"_MainTex_ST", glm::vec4(1, 1, 0, 0)}}});
-    out.push_back({"Toy/Transparent", kLitVertex, Lit(kLitFragment, false), Transparent(), RenderQueue::kTransparent,
+    out.push_back({"Toy/Transparent", SurfaceVertex(kLitVertex), Lit(kLitFragment, false), Transparent(), RenderQueue::kTransparent,
                    SurfaceDefaults()});
     out.push_back({"Toy/UnlitTransparent", kUnlitVertex, kUnlitFragment, Transparent(), RenderQueue::kTransparent,
                    {{"_Color", glm::vec4(1.0f)}, {"_MainTex", std::shared_ptr<Texture>()}, {"_MainTex_ST", glm::vec4(1, 1, 0, 0)}}});
@@ -466,13 +446,14 @@ std::vector<ShaderDesc> BuiltinShaders() {
                     {"_Position", glm::vec4(0.0f)},
                     {"_Normal", glm::vec4(0.0f)},
                     {"_DecalSize", 0.2f}}});
-    out.push_back({"Toy/Manipulation", kManipulationVertex, Lit(kLitFragment, true), RenderState{},
+    out.push_back({"Toy/Manipulation", SurfaceVertex(kManipulationVertex), Lit(kLitFragment, true), RenderState{},
                    RenderQueue::kGeometry,
                    Plus(SurfaceDefaults(), {{"_TransformationMatrix", glm::mat4(1.0f)},
                                             {"_AnchorPosition", glm::vec4(0.0f)},
                                             {"_Hardness", 0.5f},
                                             {"_Radius", 1.0f}})});
-    out.push_back({"Toy/Fur", kFurVertex, Lit(kLitFragment, true), RenderState{}, RenderQueue::kGeometry,
+    out.push_back({"Toy/Fur", SurfaceVertex(kFurVertex, "#extension GL_ARB_shader_storage_buffer_object : enable\n"),
+                   Lit(kLitFragment, true), RenderState{}, RenderQueue::kGeometry,
                    Plus(SurfaceDefaults(), {{"_FurLength", 0.06f}, {"_FurStiffness", 0.2f}})});
     return out;
 }
