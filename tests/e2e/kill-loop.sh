@@ -55,6 +55,9 @@ cycle_script() {
     [ "$coins" -gt "${p##*:}" ] && buy=${p%%:*}
     break
   done
+  # The stored category starts at plastic again, so that with the same seed
+  # the cauldron makes the cube once more (a cycle that made one sold it).
+  [ "$kind" = loop ] && echo "set-pref CategoiNumber 0"
   awk '$1 == "expect-pref" || $1 == "quit" { next } { print } $1 == "wait-scene" && $2 == "MainMenu" { exit }' "$loop"
   echo "wait 1"
   if [ "$kind" = loop ]; then
