@@ -341,16 +341,7 @@ bool ScriptRunner::Step(World& world, const ScriptCommand& c) {
         stage_ = s;
         stageTime_ = now;
     };
-    auto locate = [&](const std::string& name) -> std::optional<Vec2> {
-        GameObject* o = GameObject::Find(name);
-        if (!o) {
-            Fail(c, "no active object '" + name + "' in scene '" + world.activeScene().name + "'");
-            return std::nullopt;
-        }
-        std::optional<Vec2> p = hooks_.locate ? hooks_.locate(*o) : std::nullopt;
-        if (!p) Fail(c, "object '" + name + "' is not on screen");
-        return p;
-    };
+    auto locate = [&](const std::string& name) { return Locate(world, c, name); };
 
     switch (c.kind) {
         case K::Wait:
@@ -475,19 +466,21 @@ bool ScriptRunner::Step(World& world, const ScriptCommand& c) {
     return false;
 }
 
+std::optional<Vec2> ScriptRunner::Locate(World& world, const ScriptCommand& c, const std::string& name) {
+    GameObject* o = GameObject::Find(name);
+    if (!o) {
+        Fail(c, "no active object '" + name + "' in scene '" + world.activeScene().name + "'");
+        return std::nullopt;
+    }
+    std::optional<Vec2> p = hooks_.locate ? hooks_.locate(*o) : std::nullopt;
+    if (!p) Fail(c, "object '" + name + "' is not on screen");
+    return p;
+}
+
 bool ScriptRunner::StepPlay(World& world, const ScriptCommand& c) {
     using K = ScriptCommand::Kind;
     const double now = world.time().time;
-    auto locate = [&](const std::string& name) -> std::optional<Vec2> {
-        GameObject* o = GameObject::Find(name);
-        if (!o) {
-            Fail(c, "no active object '" + name + "' in scene '" + world.activeScene().name + "'");
-            return std::nullopt;
-        }
-        std::optional<Vec2> p = hooks_.locate ? hooks_.locate(*o) : std::nullopt;
-        if (!p) Fail(c, "object '" + name + "' is not on screen");
-        return p;
-    };
+    auto locate = [&](const std::string& name) { return Locate(world, c, name); };
     switch (c.kind) {
         case K::PlayToy:
             if (c.hasTarget)

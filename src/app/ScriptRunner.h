@@ -110,6 +110,9 @@ private:
     // The play scene's commands; same contract as Step.
     bool StepPlay(World& world, const ScriptCommand& c);
     void Fail(const ScriptCommand& c, const std::string& what);
+    // The screen point of the active object NAME, or the command fails saying
+    // why (missing, or not on screen).
+    std::optional<Vec2> Locate(World& world, const ScriptCommand& c, const std::string& name);
     void Inject(int fingerId, PointerAction action, Vec2 point);
     void Next();
     // The commands that watch objects, files and focus; true when done.
