@@ -9,12 +9,14 @@
 // write-back (UpdateMesh, four touches pressing) printed beside.
 // Frames: the same upload followed by a draw of the mesh, never waited for: a way
 // that makes the next upload wait for the last draw shows here as a slower frame.
-// Normals and tangents: the mesh's own (kept sums, job system) against the plain
-// scatter kept as reference, with the largest difference between the two.
+// Normals and tangents: the mesh's own (its kept face table, job system) against the plain
+// scatter kept as reference, with the largest difference between the two; and the
+// same after a frame's pause, when the job system's threads have gone to sleep.
 //
 // Ratios are printed at the end of the run. TB_BENCH_SMOKE skips the squeeze
 // simulation's settling frames.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +25,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -181,6 +184,25 @@ void Normals(benchmark::State& state, const Shape& s, bool reference) {
     }
 }
 
+// The same after a pause as long as a frame's: the job system's threads have
+// gone to sleep, as they have in the game when nothing else kept them busy.
+void NormalsAfterPause(benchmark::State& state, const Shape& s, bool reference) {
+    auto mesh = MakeMesh(s, true);
+    int f = 0;
+    for (auto _ : state) {
+        mesh->SetVertices(s.frames[f]);
+        std::this_thread::sleep_for(std::chrono::milliseconds(4));
+        const auto start = std::chrono::steady_clock::now();
+        if (reference)
+            mesh->RecalculateNormalsReference();
+        else
+            mesh->RecalculateNormals();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        benchmark::DoNotOptimize(mesh->normals().data());
+        f ^= 1;
+    }
+}
+
 void Tangents(benchmark::State& state, const Shape& s, bool reference) {
     auto mesh = MakeMesh(s, true);
     mesh->RecalculateTangents();
@@ -251,6 +273,13 @@ int main(int argc, char** argv) {
         add("frame/sub-data/" + s.name, [p](benchmark::State& st) { UploadAndDraw(st, *p, Upload::SubData); });
         add("normals/reference/" + s.name, [p](benchmark::State& st) { Normals(st, *p, true); });
         add("normals/kept/" + s.name, [p](benchmark::State& st) { Normals(st, *p, false); });
+        for (bool reference : {true, false}) {
+            const std::string name = std::string("paused/") + (reference ? "reference/" : "kept/") + s.name;
+            minTimes.AtLeast(benchmark::RegisterBenchmark(name.c_str(), [p, reference](benchmark::State& st) {
+                                 NormalsAfterPause(st, *p, reference);
+                             })->Unit(benchmark::kMicrosecond)->UseManualTime(),
+                             0.3);
+        }
         add("tangents/reference/" + s.name, [p](benchmark::State& st) { Tangents(st, *p, true); });
         add("tangents/kept/" + s.name, [p](benchmark::State& st) { Tangents(st, *p, false); });
     }
@@ -277,7 +306,7 @@ int main(int argc, char** argv) {
         std::printf("%-6s %11.1f | %9.1f %6.2fx\n", s.name.c_str(), fresh, sub, Ratio(sub, fresh));
     }
     std::printf("(the game uploads dynamic meshes with %s)\n", chosen == Upload::NewStorage ? "new storage" : "sub-data");
-    std::printf("\nNormals and tangents (microseconds; x: speed-up of the kept sums over the plain scatter):\n");
+    std::printf("\nNormals and tangents (microseconds; x: speed-up of the kept face table over the plain scatter):\n");
     std::printf("%-6s %10s %9s %7s | %10s %9s %7s | %10s\n", "mesh", "normals", "kept", "x", "tangents", "kept", "x",
                 "max |diff|");
     for (const Shape& s : shapes) {
@@ -285,6 +314,12 @@ int main(int argc, char** argv) {
                      tr = r.Time("tangents/reference/" + s.name), tt = r.Time("tangents/kept/" + s.name);
         std::printf("%-6s %10.1f %9.1f %6.2fx | %10.1f %9.1f %6.2fx | %10.3g\n", s.name.c_str(), nr, nt, Ratio(nr, nt),
                     tr, tt, Ratio(tr, tt), double(LargestDifference(s)));
+    }
+    std::printf("\nNormals after a frame's pause, the job system's threads asleep (microseconds):\n");
+    std::printf("%-6s %10s %9s %7s\n", "mesh", "normals", "kept", "x");
+    for (const Shape& s : shapes) {
+        const double nr = r.Time("paused/reference/" + s.name), nt = r.Time("paused/kept/" + s.name);
+        std::printf("%-6s %10.1f %9.1f %6.2fx\n", s.name.c_str(), nr, nt, Ratio(nr, nt));
     }
     benchmark::Shutdown();
     return 0;

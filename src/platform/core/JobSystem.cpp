@@ -27,6 +27,13 @@ namespace {
 constexpr auto kSpinTime = std::chrono::microseconds(200);
 constexpr auto kPauseTime = std::chrono::microseconds(20);
 
+// Waking a sleeping thread is a system call, paid by the caller (some 10 us on
+// a virtual machine), and the thread arrives late: a loop wakes at most this
+// many and leaves the others asleep. Those woken watch for the next loop, which
+// wakes a few more, so a frame's run of loops soon has the whole pool, while a
+// lone short loop after a pause costs little more than running in place.
+constexpr int kWakesPerLoop = 2;
+
 // True on the pool's own threads and on a caller inside ParallelFor: a loop
 // started there runs in place.
 thread_local bool tInsideLoop = false;
@@ -251,6 +258,7 @@ void JobSystem::Run(int count, int batchSize, int batchesPerThread, BatchFn fn, 
     // caller's cache, then, when the loop wants more threads than that, the others.
     const int group = CallerGroup();
     int wanted = threads - 1;
+    int wakes = kWakesPerLoop;
     for (auto& helper : helpers_) helper->calledIn = false;
     for (int round = 0; round < 2 && wanted > 0; ++round) {
         for (auto& helper : helpers_) {
@@ -258,6 +266,7 @@ void JobSystem::Run(int count, int batchSize, int batchesPerThread, BatchFn fn, 
             if (wanted == 0) break;
             if (h.calledIn || (round == 0) != (h.group == group)) continue;
             if (std::uint32_t(h.answer.load(std::memory_order_acquire) >> 32) != h.handedOut) continue;
+            if (wakes <= 0 && h.sleeping.load(std::memory_order_relaxed)) continue;
             --wanted;
             h.calledIn = true;
             h.loop = loop;
@@ -265,6 +274,7 @@ void JobSystem::Run(int count, int batchSize, int batchesPerThread, BatchFn fn, 
             // Pairs with the helper raising `sleeping` before it looks at its ticket a
             // last time: either it sees the new ticket or we see it asleep and wake it.
             if (h.sleeping.load(std::memory_order_seq_cst)) {
+                --wakes;
                 { std::lock_guard lock(h.mutex); }
                 h.wake.notify_one();
             }

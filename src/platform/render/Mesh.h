@@ -24,6 +24,7 @@
 
 #include "platform/core/Geometry.h"
 #include "platform/render/Color.h"
+#include "platform/render/MeshFaceTable.h"
 
 namespace tb {
 
@@ -94,8 +95,8 @@ public:
     // Smooth normals: each vertex gets the area-weighted sum of the faces that
     // use it, so vertices duplicated along a seam keep separate normals. A
     // mesh that changes (dynamic, or asked a second time for the same
-    // triangles) keeps its triangle list and sums between calls: those calls
-    // allocate nothing and share large meshes out on the job system. A mesh
+    // triangles) keeps a table of its faces between calls: those calls
+    // allocate nothing and share the work out on the job system. A mesh
     // asked once, as most assets are, keeps nothing.
     void RecalculateNormals();
     // Tangents along +u of the texture coordinates, kept the same way.
@@ -107,7 +108,7 @@ public:
     // made now rather than in the first frame that recalculates them.
     void MarkDynamic();
     // The same results by a plain scatter over the triangles into new arrays,
-    // on the calling thread: what the kept-sum versions are checked against
+    // on the calling thread: what the kept-table versions are checked against
     // and measured by. Not for the game's frames.
     void RecalculateNormalsReference();
     void RecalculateTangentsReference();
@@ -152,19 +153,14 @@ private:
     uint64_t version_ = 1;
     uint64_t topology_ = 1;  // changes with the triangles and the vertex count
 
-    // What a changing mesh keeps for its normals and tangents, so that a frame
-    // allocates nothing: its triangles in one list, cut into `parts` runs of
-    // faces, and one sum a vertex for each part (sixteen bytes, for whole
-    // loads), which the vertex pass adds up in part order and leaves zero.
-    // With one part the sums add the same terms in the same order as the
-    // plain scatter. Rebuilt when `topology` no longer matches; never copied.
+    // What a changing mesh keeps for its normals and tangents, rebuilt when
+    // `topology` no longer matches; never copied. `usable` is false for the
+    // rare mesh the table cannot hold, which takes the plain scatter.
     struct FaceTable {
         uint64_t topology = 0;
         uint64_t plainNormals = 0, plainTangents = 0;  // topology of the last call that kept nothing
-        int parts = 1;
-        std::vector<uint32_t> corners;        // three vertex indices a triangle
-        std::vector<glm::vec4> normalSums;    // parts x vertexCount
-        std::vector<glm::vec4> tangentSums;   // along u, then along v: 2 x parts x vertexCount, on first use
+        bool usable = false;
+        detail::MeshFaceTable table;
     };
     FaceTable faces_;
 

@@ -175,6 +175,30 @@ TEST(JobSystemTest, SleepingThreadsWakeForTheNextLoop) {
     }
 }
 
+// Waking a thread costs the caller a system call: a loop after a pause wakes
+// no more than two, and the run of loops that follows brings in the rest.
+TEST(JobSystemTest, ALoopAfterAPauseWakesAFewThreadsAndTheNextOnesMore) {
+    JobSystem jobs(8);
+    auto threadsOfOneLoop = [&] {
+        std::mutex mutex;
+        std::set<std::thread::id> seen;
+        jobs.ParallelFor(64, 1, [&](int, int) {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(20);
+            while (std::chrono::steady_clock::now() < until) {
+            }
+            std::lock_guard lock(mutex);
+            seen.insert(std::this_thread::get_id());
+        });
+        return seen.size();
+    };
+    threadsOfOneLoop();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // every thread asleep
+    EXPECT_LE(threadsOfOneLoop(), 3u);
+    size_t most = 0;
+    for (int loop = 0; loop < 200 && most < 4; ++loop) most = std::max(most, threadsOfOneLoop());
+    EXPECT_GE(most, 4u);
+}
+
 TEST(JobSystemTest, DefaultPoolIsSizedToTheMachine) {
     EXPECT_GE(JobSystem::MachineWorkerCount(), 1);
     EXPECT_EQ(JobSystem::Default().WorkerCount(), JobSystem::MachineWorkerCount());

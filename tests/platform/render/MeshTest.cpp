@@ -68,7 +68,7 @@ TEST(MeshTest, TangentsFollowTheTextureAcross) {
 }
 
 // A bumpy grid of `columns` x `rows` quads in two sub-meshes, with what the
-// kept sums must get right: a uv seam down the middle (the right half uses
+// kept face table must get right: a uv seam down the middle (the right half uses
 // its own copy of the middle column), a triangle that repeats a vertex (no
 // area, no uv direction) and a vertex no triangle uses.
 Mesh BumpyGrid(int columns, int rows) {
@@ -112,21 +112,20 @@ void Dent(Mesh& m, int frame) {
     m.SetVertices(v);
 }
 
-void ExpectNear(const Mesh& fast, const Mesh& plain) {
+// The table adds each vertex's faces in the plain scatter's order, so the
+// results are the same to the bit, however the work was shared out.
+void ExpectSame(const Mesh& fast, const Mesh& plain) {
     ASSERT_EQ(fast.normals().size(), plain.normals().size());
     ASSERT_EQ(fast.tangents().size(), plain.tangents().size());
-    float worst = 0.0f;
     for (size_t i = 0; i < fast.normals().size(); ++i) {
-        const glm::vec3 d = glm::abs(fast.normals()[i] - plain.normals()[i]);
-        const glm::vec4 e = glm::abs(fast.tangents()[i] - plain.tangents()[i]);
-        worst = std::max({worst, d.x, d.y, d.z, e.x, e.y, e.z, e.w});
+        ASSERT_EQ(fast.normals()[i], plain.normals()[i]) << "vertex " << i;
+        ASSERT_EQ(fast.tangents()[i], plain.tangents()[i]) << "vertex " << i;
     }
-    EXPECT_LE(worst, 1e-5f);
 }
 
 struct GridCase {
     int columns, rows;
-    bool dynamic;  // kept sums from the start, or from the second frame
+    bool dynamic;  // a kept table from the start, or from the second frame
 };
 class MeshFaceTableTest : public ::testing::TestWithParam<GridCase> {};
 
@@ -140,14 +139,14 @@ TEST_P(MeshFaceTableTest, NormalsAndTangentsMatchThePlainScatterThroughDentsAndN
         m.RecalculateTangents();
         plain.RecalculateNormalsReference();
         plain.RecalculateTangentsReference();
-        ExpectNear(m, plain);
+        ExpectSame(m, plain);
     };
     for (int frame = 0; frame < 3; ++frame) {
         Dent(m, frame);
         check();
     }
     // New triangles (half of them turned over, the second sub-mesh gone) need
-    // new kept sums, on the mesh and on a copy of it.
+    // a new table, on the mesh and on a copy of it.
     std::vector<int> tris(m.triangles(0).begin(), m.triangles(0).end());
     for (size_t t = 0; t < tris.size(); t += 6) std::swap(tris[t + 1], tris[t + 2]);
     m.SetTriangles(tris, 0);
@@ -160,14 +159,46 @@ TEST_P(MeshFaceTableTest, NormalsAndTangentsMatchThePlainScatterThroughDentsAndN
     check();
 }
 
-// Small enough for one part, whose normals are the plain scatter's to the bit;
-// large enough to be cut into parts summed on several threads.
+// Small enough for one block; large enough for many, shared over threads.
 INSTANTIATE_TEST_SUITE_P(Sizes, MeshFaceTableTest,
                          ::testing::Values(GridCase{12, 9, false}, GridCase{12, 9, true}, GridCase{170, 130, true}),
                          [](const auto& info) {
                              return "grid" + std::to_string(info.param.columns) + "x" + std::to_string(info.param.rows) +
                                     (info.param.dynamic ? "dynamic" : "");
                          });
+
+// A vertex in more faces than a block holds (the centre of a fine fan), and a
+// vertex gone to NaN: the first mesh takes the plain scatter, the second keeps
+// its table, and both give the plain scatter's normals.
+TEST(MeshTest, NormalsOfAWideFanAndOfANanVertexAreThePlainOnes) {
+    Mesh fan("fan");
+    std::vector<glm::vec3> v{{0, 0, 0}};
+    std::vector<int> tris;
+    const int rim = 1500;
+    for (int k = 0; k < rim; ++k) {
+        const float a = 6.2831853f * float(k) / rim;
+        v.emplace_back(std::cos(a), std::sin(a), 0.1f * std::sin(7.0f * a));
+        tris.insert(tris.end(), {0, 1 + (k + 1) % rim, 1 + k});
+    }
+    fan.SetVertices(v);
+    fan.SetTriangles(tris);
+    fan.MarkDynamic();
+    Mesh grid = BumpyGrid(30, 20);
+    grid.MarkDynamic();
+    std::vector<glm::vec3> nan = grid.vertices();
+    nan[45].y = std::nanf("");
+    grid.SetVertices(nan);
+    for (Mesh* m : {&fan, &grid}) {
+        Mesh plain = *m;
+        m->RecalculateNormals();
+        plain.RecalculateNormalsReference();
+        ASSERT_EQ(m->normals().size(), plain.normals().size());
+        for (size_t i = 0; i < plain.normals().size(); ++i) {
+            if (std::isnan(plain.normals()[i].x)) continue;
+            ASSERT_EQ(m->normals()[i], plain.normals()[i]) << m->name << " vertex " << i;
+        }
+    }
+}
 
 TEST(MeshTest, NormalsAndTangentsOfAFrameAllocateNothing) {
     Mesh m = BumpyGrid(120, 90);
