@@ -263,13 +263,13 @@ bool MeshFaceTable::Build(std::span<const glm::vec3> positions, std::span<const 
     return true;
 }
 
-void MeshFaceTable::Normals(std::span<const glm::vec3> positions, std::span<glm::vec3> out) const {
+template <class Work>
+void MeshFaceTable::ForEachBlock(std::span<const glm::vec3> positions, Work work) const {
     const int blocks = int(blockStart_.size()) - 1;
     if (blocks <= 0) return;
-    BlockView view{positions.data(), uint32_t(positions.size()), nullptr, 0, order_.data(), firstFace_.data(),
-                   vertexFaces_.data(), 0, 0};
+    const BlockView view{positions.data(), uint32_t(positions.size()), nullptr, 0, order_.data(), firstFace_.data(),
+                         vertexFaces_.data(), 0, 0};
     const uint32_t *start = blockStart_.data(), *faces = blockFaces_.data(), *corners = corners_.data();
-    glm::vec3* to = out.data();
     JobSystem::Default().ParallelFor(blocks, 1, [=](int begin, int end) {
         BlockView b = view;
         for (int k = begin; k < end; ++k) {
@@ -277,31 +277,22 @@ void MeshFaceTable::Normals(std::span<const glm::vec3> positions, std::span<glm:
             b.faces = faces[k + 1] - faces[k];
             b.begin = start[k];
             b.end = start[k + 1];
-            BlockNormals(b, to);
+            work(b);
         }
     });
 }
 
+void MeshFaceTable::Normals(std::span<const glm::vec3> positions, std::span<glm::vec3> out) const {
+    glm::vec3* to = out.data();
+    ForEachBlock(positions, [to](const BlockView& b) { BlockNormals(b, to); });
+}
+
 void MeshFaceTable::Tangents(std::span<const glm::vec3> positions, std::span<const glm::vec2> uv,
                              std::span<const glm::vec3> normals, std::span<glm::vec4> out) const {
-    const int blocks = int(blockStart_.size()) - 1;
-    if (blocks <= 0) return;
-    BlockView view{positions.data(), uint32_t(positions.size()), nullptr, 0, order_.data(), firstFace_.data(),
-                   vertexFaces_.data(), 0, 0};
-    const uint32_t *start = blockStart_.data(), *faces = blockFaces_.data(), *corners = corners_.data();
     const glm::vec2* texture = uv.data();
     const glm::vec3* normal = normals.data();
     glm::vec4* to = out.data();
-    JobSystem::Default().ParallelFor(blocks, 1, [=](int begin, int end) {
-        BlockView b = view;
-        for (int k = begin; k < end; ++k) {
-            b.corners = corners + 3 * size_t(faces[k]);
-            b.faces = faces[k + 1] - faces[k];
-            b.begin = start[k];
-            b.end = start[k + 1];
-            BlockTangents(b, texture, normal, to);
-        }
-    });
+    ForEachBlock(positions, [=](const BlockView& b) { BlockTangents(b, texture, normal, to); });
 }
 
 }  // namespace tb::detail

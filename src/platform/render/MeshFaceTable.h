@@ -45,6 +45,10 @@ public:
     static constexpr uint32_t kBlockVertices = 256;
 
 private:
+    // Runs work(block) for every block, shared out on the job system.
+    template <class Work>
+    void ForEachBlock(std::span<const glm::vec3> positions, Work work) const;
+
     std::vector<uint32_t> order_;         // the vertices, neighbours together; blocks are runs of it
     std::vector<uint32_t> blockStart_;    // blocks + 1: each block's first place in order_
     std::vector<uint32_t> blockFaces_;    // blocks + 1: each block's first face in corners_
