@@ -1,6 +1,6 @@
 // squishy-bench: what a squeezed toy's mesh costs each frame besides the squeeze
 // passes, on subdivided spheres of 10,242 and 40,962 vertices (the squishy toys'
-// sizes), headless.
+// sizes) and on the game's own SquishyBun, headless.
 //
 // Upload: SetVertices and SetNormals of a new frame's arrays and their upload to GL,
 // waited for to completion (glFinish), once with fresh buffer storage every frame (the
@@ -32,6 +32,7 @@
 #include <glm/geometric.hpp>
 
 #include "BenchTimes.h"
+#include "assets/SquishyMeshes.h"
 #include "HeadlessBench.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/JobSystem.h"
@@ -59,10 +60,10 @@ constexpr int kWidth = 180, kHeight = 390;
 
 RenderSystem* g_renderer = nullptr;
 
-// One sphere and two dented frames of it, with their normals.
+// A toy's body and two dented frames of it, with their normals.
 struct Shape {
     std::string name;
-    TriangleMesh sphere;
+    TriangleMesh body;  // rest positions and triangles
     std::vector<glm::vec3> frames[2];
     std::vector<glm::vec3> normals[2];
     std::vector<glm::vec2> uv;
@@ -71,20 +72,35 @@ struct Shape {
 Shape MakeShape(const char* name, int levels) {
     Shape s;
     s.name = name;
-    s.sphere = IcoSphere(levels);
+    s.body = IcoSphere(levels);
     for (int f = 0; f < 2; ++f) {
-        s.frames[f] = s.sphere.positions;
+        s.frames[f] = s.body.positions;
         for (glm::vec3& p : s.frames[f]) p *= 1.0f - 0.2f * std::max(0.0f, p.z - 0.6f - 0.1f * float(f));
     }
-    for (const glm::vec3& p : s.sphere.positions)
+    for (const glm::vec3& p : s.body.positions)
         s.uv.emplace_back(0.5f + std::atan2(p.z, p.x) / 6.2831853f, 0.5f + std::asin(std::clamp(p.y, -1.f, 1.f)) / 3.1415926f);
+    return s;
+}
+
+// The game's own squishy bun, dented the same way.
+Shape BunShape() {
+    const auto bun = SquishyMeshes::SquishyBun();
+    Shape s;
+    s.name = "bun";
+    s.body.positions = bun->vertices();
+    s.body.triangles = bun->GetAllTriangles();
+    s.uv = bun->uv();
+    for (int f = 0; f < 2; ++f) {
+        s.frames[f] = s.body.positions;
+        for (glm::vec3& p : s.frames[f]) p *= 1.0f - 0.2f * std::max(0.0f, -p.z - 0.6f - 0.1f * float(f));
+    }
     return s;
 }
 
 std::shared_ptr<Mesh> MakeMesh(const Shape& s, bool dynamic) {
     auto m = std::make_shared<Mesh>(s.name);
-    m->SetVertices(s.sphere.positions);
-    m->SetTriangles(s.sphere.triangles);
+    m->SetVertices(s.body.positions);
+    m->SetTriangles(s.body.triangles);
     m->SetUVs(s.uv);
     if (dynamic) m->MarkDynamic();
     m->RecalculateNormals();
@@ -154,8 +170,8 @@ void UploadAndDraw(benchmark::State& state, const Shape& s, Upload mode) {
 // The squeeze step's write-back of simulated positions into the mesh's array,
 // four fingers pressing.
 void WriteBack(benchmark::State& state, const Shape& s) {
-    SqueezeSimulation sim(VertexCacheBuilder::Build(s.sphere.positions, s.sphere.triangles),
-                          int(s.sphere.positions.size()), SqueezerSettings{}, 1.0f / 60.0f);
+    SqueezeSimulation sim(VertexCacheBuilder::Build(s.body.positions, s.body.triangles),
+                          int(s.body.positions.size()), SqueezerSettings{}, 1.0f / 60.0f);
     for (int id = 0; id < 4; ++id) {
         const float a = 1.5707963f * float(id) + 0.3f;
         sim.StartTouch(id, glm::vec3(0.94f * std::cos(a), 0.94f * std::sin(a), -0.34f));
@@ -249,6 +265,7 @@ int main(int argc, char** argv) {
     std::vector<Shape> shapes;
     shapes.push_back(MakeShape("10k", 5));
     shapes.push_back(MakeShape("40k", 6));
+    shapes.push_back(BunShape());
     for (Shape& s : shapes) {
         auto m = MakeMesh(s, false);
         for (int f = 0; f < 2; ++f) {

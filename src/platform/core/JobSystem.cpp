@@ -254,19 +254,20 @@ void JobSystem::Run(int count, int batchSize, int batchesPerThread, BatchFn fn, 
     loop.claim->next.store(0, std::memory_order_relaxed);
 
     // Only as many helpers as the batches call for are called in, and only helpers that
-    // have answered their last ticket (their mailbox is free): first those sharing the
-    // caller's cache, then, when the loop wants more threads than that, the others.
+    // have answered their last ticket (their mailbox is free): first those awake and
+    // sharing the caller's cache, then the others awake, and only then, when the loop
+    // wants more threads than that, a few asleep.
     const int group = CallerGroup();
     int wanted = threads - 1;
     int wakes = kWakesPerLoop;
     for (auto& helper : helpers_) helper->calledIn = false;
-    for (int round = 0; round < 2 && wanted > 0; ++round) {
+    for (int round = 0; round < 3 && wanted > 0; ++round) {
         for (auto& helper : helpers_) {
             Helper& h = *helper;
-            if (wanted == 0) break;
-            if (h.calledIn || (round == 0) != (h.group == group)) continue;
+            if (wanted == 0 || (round == 2 && wakes <= 0)) break;
+            if (h.calledIn || (round == 0 && h.group != group)) continue;
             if (std::uint32_t(h.answer.load(std::memory_order_acquire) >> 32) != h.handedOut) continue;
-            if (wakes <= 0 && h.sleeping.load(std::memory_order_relaxed)) continue;
+            if (h.sleeping.load(std::memory_order_relaxed) != (round == 2)) continue;
             --wanted;
             h.calledIn = true;
             h.loop = loop;

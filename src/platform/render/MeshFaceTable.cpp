@@ -47,14 +47,6 @@ std::vector<uint32_t> ZOrder(std::span<const glm::vec3> positions) {
 }
 
 #if defined(__SSE2__)
-// Vertex i of a packed array of n: sixteen bytes at once, but the last vertex
-// by its three floats, so that no read goes past the array's end. The fourth
-// lane is whatever follows and must not reach a result.
-__m128 Load3(const glm::vec3* v, uint32_t i, uint32_t n) {
-    if (i + 1 < n) return _mm_loadu_ps(&v[i].x);
-    return _mm_setr_ps(v[i].x, v[i].y, v[i].z, 0.0f);
-}
-
 // a x b in the first three lanes (the same products and differences as
 // glm::cross); the fourth lane is left over and never read.
 __m128 Cross(__m128 a, __m128 b) {
@@ -63,17 +55,10 @@ __m128 Cross(__m128 a, __m128 b) {
     return _mm_sub_ps(_mm_mul_ps(aYzx, bZxy), _mm_mul_ps(aZxy, bYzx));
 }
 
-// Writes the first three lanes only: the next vertex may be another block's.
+// Writes the first three lanes only: the next vertex's may follow.
 void Store3(glm::vec3& to, __m128 r) {
     _mm_storel_pi(reinterpret_cast<__m64*>(&to.x), r);
     _mm_store_ss(&to.z, _mm_movehl_ps(r, r));
-}
-
-// The sum of a vertex's face values, from 0 in list order.
-__m128 SumLanes(const glm::vec4* values, const uint16_t* face, const uint16_t* end) {
-    __m128 s = _mm_setzero_ps();
-    for (; face != end; ++face) s = _mm_add_ps(s, _mm_load_ps(&values[*face].x));
-    return s;
 }
 
 // Four sums made unit vectors (0 for a zero sum) with the operations of
@@ -95,91 +80,80 @@ void NormalizeFour(__m128 s0, __m128 s1, __m128 s2, __m128 s3, glm::vec3& o0, gl
 }
 #endif
 
-glm::vec3 Sum(const glm::vec4* values, const uint16_t* face, const uint16_t* end) {
-    glm::vec3 s(0.0f);
-    for (; face != end; ++face) s += glm::vec3(values[*face]);
-    return s;
+// Normalizes like glm (its length, then a division of each coordinate), as
+// the plain scatter does.
+glm::vec3 Unit(glm::vec3 sum) {
+    const float len = glm::length(sum);
+    return len > 1e-20f ? sum / len : glm::vec3(0.0f);
 }
 
-// The pieces of a table one block's work reads, as plain pointers: through the
-// table's members, every store (which may alias anything) would make the
-// compiler load them again.
-struct BlockView {
-    const glm::vec3* positions;
-    uint32_t n;
-    const uint32_t* corners;  // the block's first face's
-    uint32_t faces;
-    const uint32_t* order;
-    const uint32_t* firstFace;
-    const uint16_t* vertexFaces;
-    uint32_t begin, end;  // places in the order
+// Room on a thread's stack for one block's corners.
+struct alignas(16) Corner {
+    glm::vec4 position;  // w unused
+    glm::vec4 sum;       // w unused
 };
 
-void BlockNormals(const BlockView& b, glm::vec3* out) {
-    alignas(16) glm::vec4 values[MeshFaceTable::kBlockFaces];
-    const glm::vec3* v = b.positions;
-    for (uint32_t k = 0; k < b.faces; ++k) {
-        const uint32_t a = b.corners[3 * k], c1 = b.corners[3 * k + 1], c2 = b.corners[3 * k + 2];
+void BlockNormals(const uint32_t* vertices, uint32_t own, uint32_t count, const uint16_t* corners, uint32_t faces,
+                  const glm::vec3* positions, glm::vec3* out) {
+    Corner c[MeshFaceTable::kBlockCorners];
+    for (uint32_t k = 0; k < count; ++k) {
+        c[k].position = glm::vec4(positions[vertices[k]], 0.0f);
+        c[k].sum = glm::vec4(0.0f);
+    }
+    for (uint32_t f = 0; f < faces; ++f) {
+        Corner &a = c[corners[3 * f]], &b = c[corners[3 * f + 1]], &d = c[corners[3 * f + 2]];
         // Clockwise seen from the front in a left-handed space: this cross
         // product points out of the front face; its length is twice the area.
 #if defined(__SSE2__)
-        const __m128 pa = Load3(v, a, b.n);
-        _mm_store_ps(&values[k].x, Cross(_mm_sub_ps(Load3(v, c1, b.n), pa), _mm_sub_ps(Load3(v, c2, b.n), pa)));
+        const __m128 pa = _mm_load_ps(&a.position.x);
+        const __m128 x = Cross(_mm_sub_ps(_mm_load_ps(&b.position.x), pa), _mm_sub_ps(_mm_load_ps(&d.position.x), pa));
+        _mm_store_ps(&a.sum.x, _mm_add_ps(_mm_load_ps(&a.sum.x), x));
+        _mm_store_ps(&b.sum.x, _mm_add_ps(_mm_load_ps(&b.sum.x), x));
+        _mm_store_ps(&d.sum.x, _mm_add_ps(_mm_load_ps(&d.sum.x), x));
 #else
-        values[k] = glm::vec4(glm::cross(v[c1] - v[a], v[c2] - v[a]), 0.0f);
+        const glm::vec3 pa(a.position);
+        const glm::vec4 x(glm::cross(glm::vec3(b.position) - pa, glm::vec3(d.position) - pa), 0.0f);
+        a.sum += x;
+        b.sum += x;
+        d.sum += x;
 #endif
     }
-    const uint16_t* faces = b.vertexFaces;
-    const uint32_t* first = b.firstFace;
-    uint32_t p = b.begin;
+    uint32_t k = 0;
 #if defined(__SSE2__)
-    for (; p + 4 <= b.end; p += 4) {
-        const uint16_t *f0 = faces + first[p], *f1 = faces + first[p + 1], *f2 = faces + first[p + 2],
-                       *f3 = faces + first[p + 3], *f4 = faces + first[p + 4];
-        NormalizeFour(SumLanes(values, f0, f1), SumLanes(values, f1, f2), SumLanes(values, f2, f3),
-                      SumLanes(values, f3, f4),
-                      out[b.order[p]], out[b.order[p + 1]], out[b.order[p + 2]], out[b.order[p + 3]]);
-    }
+    for (; k + 4 <= own; k += 4)
+        NormalizeFour(_mm_load_ps(&c[k].sum.x), _mm_load_ps(&c[k + 1].sum.x), _mm_load_ps(&c[k + 2].sum.x),
+                      _mm_load_ps(&c[k + 3].sum.x), out[vertices[k]], out[vertices[k + 1]], out[vertices[k + 2]],
+                      out[vertices[k + 3]]);
 #endif
-    for (; p < b.end; ++p) {
-        const glm::vec3 sum = Sum(values, faces + first[p], faces + first[p + 1]);
-        const float len = glm::length(sum);
-        out[b.order[p]] = len > 1e-20f ? sum / len : glm::vec3(0.0f);
-    }
+    for (; k < own; ++k) out[vertices[k]] = Unit(glm::vec3(c[k].sum));
 }
 
-void BlockTangents(const BlockView& b, const glm::vec2* uv, const glm::vec3* normals, glm::vec4* out) {
-    // Along u, then along v.
-    alignas(16) glm::vec4 alongU[MeshFaceTable::kBlockFaces], alongV[MeshFaceTable::kBlockFaces];
-    const glm::vec3* v = b.positions;
-    for (uint32_t k = 0; k < b.faces; ++k) {
-        const uint32_t i0 = b.corners[3 * k], i1 = b.corners[3 * k + 1], i2 = b.corners[3 * k + 2];
-        const glm::vec2 d1 = uv[i1] - uv[i0], d2 = uv[i2] - uv[i0];
+void BlockTangents(const uint32_t* vertices, uint32_t own, uint32_t count, const uint16_t* corners, uint32_t faces,
+                   const glm::vec3* positions, const glm::vec2* uv, const glm::vec3* normals, glm::vec4* out) {
+    struct alignas(16) TangentCorner {
+        glm::vec3 position;
+        glm::vec2 uv;
+        glm::vec3 alongU, alongV;  // the sums along u and along v
+    };
+    TangentCorner c[MeshFaceTable::kBlockCorners];
+    for (uint32_t k = 0; k < count; ++k) c[k] = {positions[vertices[k]], uv[vertices[k]], glm::vec3(0.0f), glm::vec3(0.0f)};
+    for (uint32_t f = 0; f < faces; ++f) {
+        TangentCorner &c0 = c[corners[3 * f]], &c1 = c[corners[3 * f + 1]], &c2 = c[corners[3 * f + 2]];
+        const glm::vec2 d1 = c1.uv - c0.uv, d2 = c2.uv - c0.uv;
         const float det = d1.x * d2.y - d2.x * d1.y;
-        if (std::fabs(det) < 1e-20f) {  // no direction in the texture: adds nothing
-            alongU[k] = alongV[k] = glm::vec4(0.0f);
-            continue;
-        }
+        if (std::fabs(det) < 1e-20f) continue;  // no direction in the texture
         const float r = 1.0f / det;
-#if defined(__SSE2__)
-        const __m128 p0 = Load3(v, i0, b.n);
-        const __m128 e1 = _mm_sub_ps(Load3(v, i1, b.n), p0), e2 = _mm_sub_ps(Load3(v, i2, b.n), p0);
-        const __m128 rr = _mm_set1_ps(r);
-        _mm_store_ps(&alongU[k].x,
-                     _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(e1, _mm_set1_ps(d2.y)), _mm_mul_ps(e2, _mm_set1_ps(d1.y))), rr));
-        _mm_store_ps(&alongV[k].x,
-                     _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(e2, _mm_set1_ps(d1.x)), _mm_mul_ps(e1, _mm_set1_ps(d2.x))), rr));
-#else
-        const glm::vec3 e1 = v[i1] - v[i0], e2 = v[i2] - v[i0];
-        alongU[k] = glm::vec4((e1 * d2.y - e2 * d1.y) * r, 0.0f);
-        alongV[k] = glm::vec4((e2 * d1.x - e1 * d2.x) * r, 0.0f);
-#endif
+        const glm::vec3 e1 = c1.position - c0.position, e2 = c2.position - c0.position;
+        const glm::vec3 sdir = (e1 * d2.y - e2 * d1.y) * r, tdir = (e2 * d1.x - e1 * d2.x) * r;
+        for (TangentCorner* t : {&c0, &c1, &c2}) {
+            t->alongU += sdir;
+            t->alongV += tdir;
+        }
     }
-    for (uint32_t p = b.begin; p < b.end; ++p) {
-        const uint16_t *from = b.vertexFaces + b.firstFace[p], *to = b.vertexFaces + b.firstFace[p + 1];
-        const glm::vec3 tan = Sum(alongU, from, to), bit = Sum(alongV, from, to);
-        const uint32_t i = b.order[p];
+    for (uint32_t k = 0; k < own; ++k) {
+        const uint32_t i = vertices[k];
         const glm::vec3& nn = normals[i];
+        const glm::vec3 tan = c[k].alongU;
         glm::vec3 t = tan - nn * glm::dot(nn, tan);  // Gram-Schmidt against the normal
         const float len = glm::length(t);
         if (len < 1e-20f) {
@@ -187,7 +161,7 @@ void BlockTangents(const BlockView& b, const glm::vec2* uv, const glm::vec3* nor
             continue;
         }
         t /= len;
-        const float w = glm::dot(glm::cross(nn, t), bit) < 0.0f ? -1.0f : 1.0f;
+        const float w = glm::dot(glm::cross(nn, t), c[k].alongV) < 0.0f ? -1.0f : 1.0f;
         out[i] = glm::vec4(t, w);
     }
 }
@@ -195,12 +169,12 @@ void BlockTangents(const BlockView& b, const glm::vec2* uv, const glm::vec3* nor
 }  // namespace
 
 void MeshFaceTable::Clear() {
-    for (auto* list : {&order_, &blockStart_, &blockFaces_, &corners_, &firstFace_}) {
-        list->clear();
-        list->shrink_to_fit();
-    }
-    vertexFaces_.clear();
-    vertexFaces_.shrink_to_fit();
+    blocks_.clear();
+    blocks_.shrink_to_fit();
+    vertices_.clear();
+    vertices_.shrink_to_fit();
+    corners_.clear();
+    corners_.shrink_to_fit();
 }
 
 bool MeshFaceTable::Build(std::span<const glm::vec3> positions, std::span<const std::vector<uint32_t>> triangles) {
@@ -210,8 +184,7 @@ bool MeshFaceTable::Build(std::span<const glm::vec3> positions, std::span<const 
     for (const auto& tris : triangles) all.insert(all.end(), tris.begin(), tris.end() - tris.size() % 3);
     const uint32_t faceCount = uint32_t(all.size() / 3);
 
-    // The faces of each vertex in triangle order, as the plain scatter adds
-    // them (a face using a vertex twice is there twice).
+    // The faces of each vertex, in triangle order.
     std::vector<uint32_t> first(size_t(n) + 1, 0), faces(all.size());
     for (uint32_t c : all) ++first[c + 1];
     for (uint32_t i = 0; i < n; ++i) first[i + 1] += first[i];
@@ -219,80 +192,107 @@ bool MeshFaceTable::Build(std::span<const glm::vec3> positions, std::span<const 
         std::vector<uint32_t> next(first.begin(), first.end() - 1);
         for (size_t c = 0; c < all.size(); ++c) faces[next[all[c]]++] = uint32_t(c / 3);
     }
+    auto facesOf = [&](uint32_t v) { return std::span<const uint32_t>(faces.data() + first[v], faces.data() + first[v + 1]); };
 
-    order_ = ZOrder(positions);
-    firstFace_.reserve(size_t(n) + 1);
-    firstFace_.push_back(0);
-    vertexFaces_.reserve(all.size());
-    blockStart_.push_back(0);
-    blockFaces_.push_back(0);
-    // Which block last took each face, and its number there.
-    std::vector<uint32_t> takenBy(faceCount, UINT32_MAX), number(faceCount, 0);
-    uint32_t block = 0, blockVertices = 0, blockFaces = 0;
-    for (uint32_t place = 0; place < n; ++place) {
-        const uint32_t vertex = order_[place];
-        const std::span<const uint32_t> own(faces.data() + first[vertex], faces.data() + first[vertex + 1]);
-        if (own.size() > kBlockFaces) {
-            Clear();
-            return false;
-        }
-        uint32_t fresh = 0;
-        for (uint32_t t : own) fresh += takenBy[t] != block;  // a face there twice counts twice: room to spare
-        if (blockVertices == kBlockVertices || blockFaces + fresh > kBlockFaces) {
-            ++block;
-            blockVertices = blockFaces = 0;
-            blockStart_.push_back(place);
-            blockFaces_.push_back(uint32_t(corners_.size() / 3));
-        }
-        for (uint32_t t : own) {
-            if (takenBy[t] != block) {
-                takenBy[t] = block;
-                number[t] = blockFaces++;
-                corners_.insert(corners_.end(), all.begin() + 3 * std::ptrdiff_t(t), all.begin() + 3 * std::ptrdiff_t(t) + 3);
+    // Blocks are runs of the Z-order, each as long as its limits allow.
+    const std::vector<uint32_t> order = ZOrder(positions);
+    // The block that last took each face and each vertex, and that last
+    // numbered each vertex.
+    std::vector<uint32_t> faceIn(faceCount, UINT32_MAX), vertexIn(n, UINT32_MAX), numberedIn(n, UINT32_MAX);
+    std::vector<uint32_t> blockFaces, local(n);
+    uint32_t place = 0;
+    for (uint32_t block = 0; place < n; ++block) {
+        // Which vertices the block owns: the next ones that still fit. Counts
+        // of new corners are an upper bound (a corner of two new faces counts
+        // twice).
+        const uint32_t begin = place;
+        uint32_t faceTotal = 0, cornerTotal = 0;
+        for (; place < n && place - begin < kBlockVertices; ++place) {
+            const uint32_t v = order[place];
+            const std::span<const uint32_t> own = facesOf(v);
+            if (own.size() > kBlockFaces || 3 * own.size() + 1 > kBlockCorners) {
+                Clear();
+                return false;
             }
-            vertexFaces_.push_back(uint16_t(number[t]));
+            uint32_t newFaces = 0, newCorners = vertexIn[v] != block;
+            for (uint32_t t : own) {
+                if (faceIn[t] == block) continue;
+                ++newFaces;
+                for (int j = 0; j < 3; ++j) newCorners += vertexIn[all[3 * t + j]] != block;
+            }
+            if (place > begin && (faceTotal + newFaces > kBlockFaces || cornerTotal + newCorners > kBlockCorners)) break;
+            vertexIn[v] = block;
+            for (uint32_t t : own) {
+                if (faceIn[t] == block) continue;
+                faceIn[t] = block;
+                for (int j = 0; j < 3; ++j) vertexIn[all[3 * t + j]] = block;
+            }
+            faceTotal += newFaces;
+            cornerTotal += newCorners;
         }
-        firstFace_.push_back(uint32_t(vertexFaces_.size()));
-        ++blockVertices;
+        // Its own vertices first, then the ring its faces reach; its faces in
+        // triangle order, so each own vertex adds its faces as the plain
+        // scatter does.
+        Block b{uint32_t(vertices_.size()), uint16_t(place - begin), 0, uint32_t(corners_.size() / 3), 0};
+        auto number = [&](uint32_t v) {
+            if (numberedIn[v] == block) return;
+            numberedIn[v] = block;
+            local[v] = uint32_t(vertices_.size()) - b.firstVertex;
+            vertices_.push_back(v);
+        };
+        blockFaces.clear();
+        for (uint32_t k = begin; k < place; ++k) {
+            number(order[k]);
+            blockFaces.insert(blockFaces.end(), facesOf(order[k]).begin(), facesOf(order[k]).end());
+        }
+        std::sort(blockFaces.begin(), blockFaces.end());
+        blockFaces.erase(std::unique(blockFaces.begin(), blockFaces.end()), blockFaces.end());
+        for (uint32_t t : blockFaces) {
+            for (int j = 0; j < 3; ++j) {
+                number(all[3 * t + j]);
+                corners_.push_back(uint16_t(local[all[3 * t + j]]));
+            }
+        }
+        b.vertices = uint16_t(vertices_.size() - b.firstVertex);
+        b.faces = uint32_t(blockFaces.size());
+        blocks_.push_back(b);
     }
-    if (n > 0) {
-        blockStart_.push_back(n);
-        blockFaces_.push_back(uint32_t(corners_.size() / 3));
-    }
+    blocks_.shrink_to_fit();
+    vertices_.shrink_to_fit();
     corners_.shrink_to_fit();
     return true;
 }
 
 template <class Work>
-void MeshFaceTable::ForEachBlock(std::span<const glm::vec3> positions, Work work) const {
-    const int blocks = int(blockStart_.size()) - 1;
-    if (blocks <= 0) return;
-    const BlockView view{positions.data(), uint32_t(positions.size()), nullptr, 0, order_.data(), firstFace_.data(),
-                         vertexFaces_.data(), 0, 0};
-    const uint32_t *start = blockStart_.data(), *faces = blockFaces_.data(), *corners = corners_.data();
-    JobSystem::Default().ParallelFor(blocks, 1, [=](int begin, int end) {
-        BlockView b = view;
-        for (int k = begin; k < end; ++k) {
-            b.corners = corners + 3 * size_t(faces[k]);
-            b.faces = faces[k + 1] - faces[k];
-            b.begin = start[k];
-            b.end = start[k + 1];
-            work(b);
-        }
+void MeshFaceTable::ForEachBlock(Work work) const {
+    const Block* blocks = blocks_.data();
+    JobSystem::Default().ParallelFor(int(blocks_.size()), 1, [=](int begin, int end) {
+        for (int k = begin; k < end; ++k) work(blocks[k]);
     });
 }
 
 void MeshFaceTable::Normals(std::span<const glm::vec3> positions, std::span<glm::vec3> out) const {
+    const uint32_t* vertices = vertices_.data();
+    const uint16_t* corners = corners_.data();
+    const glm::vec3* from = positions.data();
     glm::vec3* to = out.data();
-    ForEachBlock(positions, [to](const BlockView& b) { BlockNormals(b, to); });
+    ForEachBlock([=](const Block& b) {
+        BlockNormals(vertices + b.firstVertex, b.own, b.vertices, corners + 3 * size_t(b.firstFace), b.faces, from, to);
+    });
 }
 
 void MeshFaceTable::Tangents(std::span<const glm::vec3> positions, std::span<const glm::vec2> uv,
                              std::span<const glm::vec3> normals, std::span<glm::vec4> out) const {
+    const uint32_t* vertices = vertices_.data();
+    const uint16_t* corners = corners_.data();
+    const glm::vec3* from = positions.data();
     const glm::vec2* texture = uv.data();
     const glm::vec3* normal = normals.data();
     glm::vec4* to = out.data();
-    ForEachBlock(positions, [=](const BlockView& b) { BlockTangents(b, texture, normal, to); });
+    ForEachBlock([=](const Block& b) {
+        BlockTangents(vertices + b.firstVertex, b.own, b.vertices, corners + 3 * size_t(b.firstFace), b.faces, from,
+                      texture, normal, to);
+    });
 }
 
 }  // namespace tb::detail
