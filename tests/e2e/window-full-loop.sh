@@ -13,14 +13,14 @@ toy=$(awk '$1 == "expect-file" { print $2; exit }' "$script")
 "$here/window-xvfb.sh" "$@"
 code=$?
 if [ $code -ne 0 ] && [ $code -ne 77 ]; then
-  # The seed makes the script's toy in the window too only while nothing
-  # draws from the game's numbers by the frame before the cauldron picks it.
+  # The seed makes the script's toy in the window too only while the pick
+  # hangs on nothing the frames change.
   made() { sed -n "s#^$data/$1/\([^/]*\.png\)\$#\1#p" "$data/$1/run.log" 2> /dev/null | head -n 1; }
   window=$(made window) headless=$(made headless)
   if [ -n "$headless" ] && [ "$headless" != "$toy" ]; then
     echo "the script's seed makes $headless headless, not $toy" >&2
   elif [ -n "$window" ] && [ "$window" != "$toy" ]; then
-    echo "the window run made $window, not $toy: something drew a random number per frame before the toy was picked" >&2
+    echo "the window run made $window, not $toy: the toy's pick hangs on the frame rate" >&2
   fi
   exit $code
 fi
