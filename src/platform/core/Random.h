@@ -49,9 +49,9 @@ namespace Random {
 // Before any call both run from a fixed default seed.
 void Seed(std::uint64_t seed);
 // A stream for the few choices a seed must fix whatever else happens (which
-// toy the cauldron makes): sounds, tweens and an auction's ticks draw from
-// the game's generator as often as the frames fall, which on a real clock
-// would move such a choice. It runs the same sequence as the game's generator
+// toy the cauldron makes): coins, sounds and an auction's ticks draw from
+// the game's generator as often as play and the frames make them, which on
+// a real clock would move such a choice. It runs the same sequence as the game's generator
 // from the same seed, so a choice made before anything else has drawn is the
 // one the seed has always made.
 RandomGenerator& Choices();
