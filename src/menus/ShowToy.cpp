@@ -58,7 +58,13 @@ void ShowToy::CheckAndSetCatagory() {
             }
             continue;
         }
-        GameManager::toyNumber = Random::Range(0, int(toys->size()));
+        // From the choices' stream: the seed alone decides the toy, however
+        // many frames the menu took to get here. The game's generator still
+        // gives up the number it gave for the toy before, so the coins and
+        // prices after it stay the ones each seed has always given, and runs
+        // recorded before replay as they were played.
+        Random::Range(0, int(toys->size()));
+        GameManager::toyNumber = Random::Choices().Range(0, int(toys->size()));
         Ref<GameObject> toy = (*toys)[size_t(GameManager::toyNumber)];
         if (toy) {
             toy->SetActive(true);

@@ -13,6 +13,9 @@ shift 4
 here=$(cd "$(dirname "$0")" && pwd)
 args=(${TB_E2E_ARGS:-} "$@")
 xvfb=$(command -v Xvfb) || { echo "no Xvfb on this machine (scripts/install-deps.sh installs it): skipped"; exit 77; }
+# A script names its seed in a "# seed N" line; the others run with seed 3.
+seed=$(sed -n 's/^# seed \([0-9]*\)$/\1/p' "$script")
+seed=${seed:-3}
 rm -rf "$data" && mkdir -p "$data/window" "$data/headless" || exit 1
 
 # Xvfb picks a free display itself and writes its number to the named fd.
@@ -31,10 +34,14 @@ display=$(tr -d '\n' < "$data/display")
 # memory (kB) of the game's process to data/MODE/peak-kb.
 run() {
   local mode=$1 dir="$data/$1"
-  cp "$here/../../docs/showcase.png" "$dir/PopRound.png" || return 1
+  # The planted snapshot is there only for a script that plays it: for
+  # one that makes a toy it would be a toy made already, one fewer to pick.
+  if grep -q "PopRound.png" "$script"; then
+    cp "$here/../../docs/showcase.png" "$dir/PopRound.png" || return 1
+  fi
   local flag=()
   [ "$mode" = headless ] && flag=(--headless)
-  DISPLAY=":$display" SDL_VIDEODRIVER=x11 "$toybrew" "${flag[@]}" "${args[@]}" --seed 3 --data-dir "$dir" \
+  DISPLAY=":$display" SDL_VIDEODRIVER=x11 "$toybrew" "${flag[@]}" "${args[@]}" --seed "$seed" --data-dir "$dir" \
     --log "$dir/run.log" --script "$script" > "$dir/out.txt" 2>&1 &
   local pid=$! peak=0 status kb
   while kill -0 $pid 2> /dev/null; do

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/core/Random.h"
 #include "platform/core/World.h"
 #include "platform/services/DataFolder.h"
 #include "platform/services/PlayerPrefs.h"
@@ -115,6 +116,44 @@ TEST_F(ShowToyChoiceTest, NoToyAnywhereChoosesNothingAndReturns) {
     EXPECT_EQ(log.Count(LogLevel::Error, "No toys in any category; no toy chosen"), 1);
     EXPECT_FALSE(GameManager::ObjName.has_value());
     EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::kCategory), 0);
+}
+
+// The seed alone picks the toy: numbers drawn from the game's generator
+// before the cauldron opens (as many as the frames happened to make) do not
+// move it, and it is the toy the seed's first number has always picked.
+TEST(ShowToySeedTest, TheSeedAlonePicksTheToy) {
+    MemoryPreferenceStore prefs;
+    PlayerPrefs::Use(&prefs);
+    testing::TempFolder folder;
+    ASSERT_TRUE(DataFolder::SetPersistent(folder.Path()));
+    constexpr int kToys = 16;  // enough that a moved stream shows
+    auto pick = [](std::uint64_t seed, int drawnBefore) {
+        GameManager::ResetForLaunch();
+        Random::Seed(seed);
+        for (int i = 0; i < drawnBefore; ++i) Random::Value();
+        World world;
+        {
+            World::Construction build(world);
+            ShowToy& chooser = world.CreateObject("ShowToy").AddComponent<ShowToy>();
+            ToysCategory plastic;
+            for (int i = 0; i < kToys; ++i) {
+                GameObject& toy = world.CreateObject("Toy" + std::to_string(i));
+                toy.SetActive(false);
+                plastic.Toy.push_back(toy);
+            }
+            chooser.toysCategories = {plastic, {}, {}};
+            chooser.toysCategoriesTemp.resize(3);
+        }
+        world.Tick(0.02f);
+        return GameManager::ObjName.value_or("");
+    };
+    for (std::uint64_t seed : {1u, 2u, 3u, 42u}) {
+        const std::string first = "Toy" + std::to_string(RandomGenerator(seed).Range(0, kToys));
+        EXPECT_EQ(pick(seed, 0), first) << "seed " << seed;
+        EXPECT_EQ(pick(seed, 37), first) << "seed " << seed;
+    }
+    GameManager::ResetForLaunch();
+    PlayerPrefs::Use(nullptr);
 }
 
 struct AdvanceCase {

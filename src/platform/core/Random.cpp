@@ -13,6 +13,11 @@ RandomGenerator& Game() {
     return generator;
 }
 
+RandomGenerator& ChoicesGenerator() {
+    static RandomGenerator generator;
+    return generator;
+}
+
 }  // namespace
 
 void RandomGenerator::Seed(std::uint64_t seed, std::uint64_t stream) {
@@ -65,7 +70,11 @@ glm::vec3 RandomGenerator::InsideUnitSphere() {
 
 namespace Random {
 
-void Seed(std::uint64_t seed) { Game().Seed(seed); }
+void Seed(std::uint64_t seed) {
+    Game().Seed(seed);
+    ChoicesGenerator().Seed(seed);
+}
+RandomGenerator& Choices() { return ChoicesGenerator(); }
 int Range(int min, int maxExclusive) { return Game().Range(min, maxExclusive); }
 float Range(float min, float max) { return Game().Range(min, max); }
 float Value() { return Game().Value(); }

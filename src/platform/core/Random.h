@@ -45,9 +45,16 @@ private:
 };
 
 namespace Random {
-// Restarts the game's generator (`--seed`). Before any call the generator
-// runs from a fixed default seed.
+// Restarts the game's generator (`--seed`), and the choices' stream below.
+// Before any call both run from a fixed default seed.
 void Seed(std::uint64_t seed);
+// A stream for the few choices a seed must fix whatever else happens (which
+// toy the cauldron makes): coins, sounds and an auction's ticks draw from
+// the game's generator as often as play and the frames make them, which on
+// a real clock would move such a choice. It runs the same sequence as the game's generator
+// from the same seed, so a choice made before anything else has drawn is the
+// one the seed has always made.
+RandomGenerator& Choices();
 // Integer in [min, maxExclusive): the maximum is never returned. When
 // min >= maxExclusive the answer is min.
 int Range(int min, int maxExclusive);
