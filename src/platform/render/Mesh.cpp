@@ -7,6 +7,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/render/MeshGpu.h"
+#include "platform/render/MeshShading.h"
 
 namespace tb {
 
@@ -251,10 +252,7 @@ void Mesh::RecalculateNormalsReference() {
             sum[c] += n;
         }
     }
-    for (glm::vec3& n : sum) {
-        float len = glm::length(n);
-        n = len > 1e-20f ? n / len : glm::vec3(0.0f);
-    }
+    for (glm::vec3& n : sum) n = detail::UnitNormal(n);
     normals_ = std::move(sum);
     Touch(detail::MeshGpu::kNormals);
 }
@@ -269,29 +267,18 @@ void Mesh::RecalculateTangentsReference() {
     for (auto& tris : subMeshes_) {
         for (size_t t = 0; t + 2 < tris.size(); t += 3) {
             const uint32_t i0 = tris[t], i1 = tris[t + 1], i2 = tris[t + 2];
-            const glm::vec3 e1 = vertices_[i1] - vertices_[i0], e2 = vertices_[i2] - vertices_[i0];
-            const glm::vec2 d1 = uv_[i1] - uv_[i0], d2 = uv_[i2] - uv_[i0];
-            const float det = d1.x * d2.y - d2.x * d1.y;
-            if (std::fabs(det) < 1e-20f) continue;
-            const float r = 1.0f / det;
-            const glm::vec3 sdir = (e1 * d2.y - e2 * d1.y) * r;
-            const glm::vec3 tdir = (e2 * d1.x - e1 * d2.x) * r;
+            glm::vec3 sdir, tdir;
+            if (!detail::TextureDirections(vertices_[i0], vertices_[i1], vertices_[i2], uv_[i0], uv_[i1], uv_[i2], sdir,
+                                           tdir))
+                continue;
             for (uint32_t i : {i0, i1, i2}) {
                 tan[i] += sdir;
                 bit[i] += tdir;
             }
         }
     }
-    tangents_.assign(n, glm::vec4(1, 0, 0, 1));
-    for (size_t i = 0; i < n; ++i) {
-        const glm::vec3& nn = normals_[i];
-        glm::vec3 t = tan[i] - nn * glm::dot(nn, tan[i]);  // Gram-Schmidt against the normal
-        float len = glm::length(t);
-        if (len < 1e-20f) continue;
-        t /= len;
-        const float w = glm::dot(glm::cross(nn, t), bit[i]) < 0.0f ? -1.0f : 1.0f;
-        tangents_[i] = glm::vec4(t, w);
-    }
+    tangents_.resize(n);
+    for (size_t i = 0; i < n; ++i) tangents_[i] = detail::TangentOf(normals_[i], tan[i], bit[i]);
     Touch(detail::MeshGpu::kTangents);
 }
 

@@ -1,7 +1,6 @@
 #include "platform/render/MeshFaceTable.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
@@ -11,6 +10,7 @@
 #endif
 
 #include "platform/core/JobSystem.h"
+#include "platform/render/MeshShading.h"
 
 namespace tb::detail {
 
@@ -80,13 +80,6 @@ void NormalizeFour(__m128 s0, __m128 s1, __m128 s2, __m128 s3, glm::vec3& o0, gl
 }
 #endif
 
-// Normalizes like glm (its length, then a division of each coordinate), as
-// the plain scatter does.
-glm::vec3 Unit(glm::vec3 sum) {
-    const float len = glm::length(sum);
-    return len > 1e-20f ? sum / len : glm::vec3(0.0f);
-}
-
 // Room on a thread's stack for one block's corners.
 struct alignas(16) Corner {
     glm::vec4 position;  // w unused
@@ -125,7 +118,7 @@ void BlockNormals(const uint32_t* vertices, uint32_t own, uint32_t count, const 
                       _mm_load_ps(&c[k + 3].sum.x), out[vertices[k]], out[vertices[k + 1]], out[vertices[k + 2]],
                       out[vertices[k + 3]]);
 #endif
-    for (; k < own; ++k) out[vertices[k]] = Unit(glm::vec3(c[k].sum));
+    for (; k < own; ++k) out[vertices[k]] = UnitNormal(glm::vec3(c[k].sum));
 }
 
 void BlockTangents(const uint32_t* vertices, uint32_t own, uint32_t count, const uint16_t* corners, uint32_t faces,
@@ -139,31 +132,14 @@ void BlockTangents(const uint32_t* vertices, uint32_t own, uint32_t count, const
     for (uint32_t k = 0; k < count; ++k) c[k] = {positions[vertices[k]], uv[vertices[k]], glm::vec3(0.0f), glm::vec3(0.0f)};
     for (uint32_t f = 0; f < faces; ++f) {
         TangentCorner &c0 = c[corners[3 * f]], &c1 = c[corners[3 * f + 1]], &c2 = c[corners[3 * f + 2]];
-        const glm::vec2 d1 = c1.uv - c0.uv, d2 = c2.uv - c0.uv;
-        const float det = d1.x * d2.y - d2.x * d1.y;
-        if (std::fabs(det) < 1e-20f) continue;  // no direction in the texture
-        const float r = 1.0f / det;
-        const glm::vec3 e1 = c1.position - c0.position, e2 = c2.position - c0.position;
-        const glm::vec3 sdir = (e1 * d2.y - e2 * d1.y) * r, tdir = (e2 * d1.x - e1 * d2.x) * r;
+        glm::vec3 sdir, tdir;
+        if (!TextureDirections(c0.position, c1.position, c2.position, c0.uv, c1.uv, c2.uv, sdir, tdir)) continue;
         for (TangentCorner* t : {&c0, &c1, &c2}) {
             t->alongU += sdir;
             t->alongV += tdir;
         }
     }
-    for (uint32_t k = 0; k < own; ++k) {
-        const uint32_t i = vertices[k];
-        const glm::vec3& nn = normals[i];
-        const glm::vec3 tan = c[k].alongU;
-        glm::vec3 t = tan - nn * glm::dot(nn, tan);  // Gram-Schmidt against the normal
-        const float len = glm::length(t);
-        if (len < 1e-20f) {
-            out[i] = glm::vec4(1, 0, 0, 1);
-            continue;
-        }
-        t /= len;
-        const float w = glm::dot(glm::cross(nn, t), c[k].alongV) < 0.0f ? -1.0f : 1.0f;
-        out[i] = glm::vec4(t, w);
-    }
+    for (uint32_t k = 0; k < own; ++k) out[vertices[k]] = TangentOf(normals[vertices[k]], c[k].alongU, c[k].alongV);
 }
 
 }  // namespace
