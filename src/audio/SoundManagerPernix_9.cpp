@@ -26,7 +26,10 @@ void SoundManagerPernix_9::Awake() {
 // ---- Effects channel ----
 
 void SoundManagerPernix_9::PlaySingle(const ClipRef& clip) {
-    if (!GameManager::soundOn || !efxSource || efxSource->clip() == clip) return;
+    // Only a clip still sounding is left alone: a finished one held on the
+    // channel would otherwise silence every later tap of the same toy.
+    if (!GameManager::soundOn || !efxSource) return;
+    if (efxSource->clip() == clip && efxSource->isPlaying()) return;
     efxSource->SetLoop(false);
     efxSource->SetVolume(1);
     efxSource->SetClip(clip);

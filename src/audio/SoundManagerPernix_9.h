@@ -49,8 +49,8 @@ public:
     void Awake() override;
 
     // ---- Effects channel ----
-    // Plays `clip` from the start unless the channel already holds it (even
-    // long finished). Sound switch.
+    // Plays `clip` from the start unless the channel is still playing that
+    // same clip (a held or looping effect is not restarted). Sound switch.
     void PlaySingle(const ClipRef& clip);
     // Plays `clip` at full volume unless the channel is busy.
     void PlaySingleAtEnd(const ClipRef& clip);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "assets/SoundClips.h"
 #include "audio/EventsInAnimSounds.h"
 #include "audio/vibratoins.h"
@@ -40,7 +42,10 @@ protected:
         m.BG1 = SoundClips::Get("BG1");
         m.BG3 = SoundClips::Get("BG3");
         m.bubbles = SoundClips::Get("bubbles");
+        m.mixing = SoundClips::Get("mixing");
         m.PenguinDive = SoundClips::Get("PenguinDive");
+        m.doggySound = SoundClips::Get("doggySound");
+        m.PropallerPlane = SoundClips::Get("PropallerPlane");
         m.POp = SoundClips::POp();
         return m;
     }
@@ -57,16 +62,54 @@ TEST_F(SoundManagerTest, StartsWithItsHandOverDefaults) {
     EXPECT_FLOAT_EQ(sound->highPitchRange, 1.05f);
 }
 
-TEST_F(SoundManagerTest, PlaySingleOfTheHeldClipDoesNothingEvenLongAfter) {
+TEST_F(SoundManagerTest, PlaySingleLeavesTheClipStillPlayingAndRestartsAFinishedOne) {
+    sound->PlaySingle(sound->click);
+    Frames(3);
+    const float into = sound->efxSource->time();
+    ASSERT_GT(into, 0.f);
+    sound->PlaySingle(sound->click);  // still sounding: not cut off and started again
+    EXPECT_TRUE(sound->efxSource->isPlaying());
+    EXPECT_GE(sound->efxSource->time(), into);
+
+    Frames(120);  // the click has long finished, but it is still the channel's clip
+    ASSERT_FALSE(sound->efxSource->isPlaying());
+    ASSERT_EQ(sound->efxSource->clip(), sound->click);
     sound->PlaySingle(sound->click);
     EXPECT_TRUE(sound->efxSource->isPlaying());
-    Frames(120);  // the click has long finished
-    EXPECT_FALSE(sound->efxSource->isPlaying());
+    EXPECT_LT(sound->efxSource->time(), into);
+
+    sound->StopPlaySingle();  // a stopped one plays again too
     sound->PlaySingle(sound->click);
-    EXPECT_FALSE(sound->efxSource->isPlaying());
-    sound->PlaySingle(sound->clickSound);
     EXPECT_TRUE(sound->efxSource->isPlaying());
-    EXPECT_EQ(sound->efxSource->clip(), sound->clickSound);
+}
+
+TEST_F(SoundManagerTest, AHeldLoopingEffectIsNotRestartedByItsOwnPlaySingle) {
+    sound->PlaySingle(sound->mixing);
+    sound->PlayMusicInLoop(true);
+    Frames(int(sound->mixing->length() * 60) + 30);  // past its end: it loops on
+    ASSERT_TRUE(sound->efxSource->isPlaying());
+    const float into = sound->efxSource->time();
+    sound->PlaySingle(sound->mixing);
+    EXPECT_TRUE(sound->efxSource->loop());
+    EXPECT_GE(sound->efxSource->time(), into);
+}
+
+// The dog's, penguin's and plane's tricks: every tap of a visit is heard, not
+// only the first.
+TEST_F(SoundManagerTest, ATrickSoundPlaysOnEveryTapOnceTheLastHasEnded) {
+    World::Construction build(world);
+    auto& events = world.CreateObject("Toy").AddComponent<EventsInAnimSounds>();
+    const std::pair<const char*, ClipRef> tricks[] = {
+        {"penguinSound", sound->PenguinDive}, {"DoggySound", sound->doggySound}, {"jahazSound", sound->PropallerPlane}};
+    for (const auto& [event, clip] : tricks) {
+        for (int tap = 1; tap <= 3; ++tap) {
+            events.CallOperation(event);
+            EXPECT_TRUE(sound->efxSource->isPlaying()) << event << " tap " << tap;
+            EXPECT_EQ(sound->efxSource->clip(), clip) << event;
+            Frames(int(clip->length() * 60) + 2);
+            EXPECT_FALSE(sound->efxSource->isPlaying()) << event;
+        }
+    }
 }
 
 TEST_F(SoundManagerTest, SoundSwitchOffLeavesTheCurrentEffectPlaying) {
