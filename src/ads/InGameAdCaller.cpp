@@ -11,6 +11,9 @@ namespace tb {
 void InGameAdCaller::OnEnable() {
     if (running_) StopRoutine(running_);
     Counter = 3;
+    // The first second shows no number: the count reads "2", "1", "0", and a
+    // panel opened again must not show the last run's "0".
+    if (Text* label = Count.Get()) label->text.clear();
     running_ = StartAsync(Loader());
 }
 

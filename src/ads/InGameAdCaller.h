@@ -1,6 +1,7 @@
 #pragma once
 // The countdown before an interstitial: from the moment its panel opens the
-// label shows "2", "1", "0" a second apart; at 0 the interstitial is asked
+// label is blank for a second (the panel's title says "Ad break"), then shows
+// "2", "1", "0" a second apart; at 0 the interstitial is asked
 // for and the panel hides itself. The waits go on while the panel is hidden,
 // so a countdown always ends in its request; opening the panel again
 // restarts it, and only the newest countdown asks.

@@ -441,7 +441,7 @@ void BuildPopUps(World& w, GameObject& layer, UiManager& ui) {
 
     // The countdown before the cauldron's interstitial: it closes itself.
     Panel ad = MakePanel(w, layer, u, "LoadingAdPanel", {760, 600}, "Ad break", P::kGrape, false);
-    Text& count = MakeLabel(w, *ad.card, "Count", "3", 160, P::kBerry, {0.5f, 0.5f}, {0, -40}, {300, 220},
+    Text& count = MakeLabel(w, *ad.card, "Count", "", 160, P::kBerry, {0.5f, 0.5f}, {0, -40}, {300, 220},
                             TextAnchor::MiddleCenter, true);
     ad.root->AddComponent<InGameAdCaller>().Count = count;
     ui.loadingAdPanel = *ad.root;

@@ -138,18 +138,24 @@ protected:
     LogCapture log;
 };
 
+// Frame by frame, the label never reads "3" (the scene's starting text), and a
+// countdown opened again starts blank, not on the last one's "0".
 TEST_F(InGameAdCallerTest, CountsTwoOneZeroThenAsksForTheInterstitialAndHides) {
-    panel->SetActive(true);
-    std::vector<std::string> seen;
-    for (int second = 1; second <= 3; ++second) {
-        Frames(19);
-        EXPECT_EQ(Interstitials(), 0);
-        Frames(1);
-        seen.push_back(label->text);
+    for (int run = 1; run <= 2; ++run) {
+        panel->SetActive(true);
+        std::vector<std::string> seen;
+        for (int frame = 0; frame < 80 && panel->activeSelf(); ++frame) {
+            if (seen.empty() || seen.back() != label->text) seen.push_back(label->text);
+            EXPECT_EQ(Interstitials(), run - 1) << "asked while the panel was still up, frame " << frame;
+            Frames(1);
+        }
+        if (seen.back() != label->text) seen.push_back(label->text);
+        EXPECT_EQ(seen, (std::vector<std::string>{"", "2", "1", "0"})) << "run " << run;
+        EXPECT_EQ(Interstitials(), run);
+        EXPECT_FALSE(panel->activeSelf());
+        Close();
+        Seconds(2);  // a fresh interstitial for the next run
     }
-    EXPECT_EQ(seen, (std::vector<std::string>{"2", "1", "0"}));
-    EXPECT_EQ(Interstitials(), 1);
-    EXPECT_FALSE(panel->activeSelf());
 }
 
 TEST_F(InGameAdCallerTest, AHiddenPanelStillAsksAndAReopenedOneAsksOnce) {
