@@ -5,7 +5,6 @@
 
 #include "ads/AdsManager.h"
 #include "platform/audio/AudioListener.h"
-#include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/LayerMask.h"
 #include "platform/core/Log.h"
@@ -162,6 +161,7 @@ void CrossPromotionManager::Awake() {
 }
 
 void CrossPromotionManager::OnDestroy() {
+    RestoreVolumes();  // a picture that goes with its manager must not leave the game silent
     if (EventSystem* events = EventSystem::current(); events && inputBlock_) events->UnblockInput(inputBlock_);
     if (GameObject* canvas = canvas_.Get()) Destroy(*canvas);
     if (Instance.Get() == this) Instance.Reset();
@@ -448,12 +448,11 @@ bool CrossPromotionManager::ShowCrossPromotionInterstitialAD(AdCallback onComple
     _onCompleteInterstitialAdCallBack = std::move(onCompleteCallBack);
     _onSkippedInterstitialAdCallBack = std::move(onSkippedCallBack);
     _onFailedInterstitialAdCallBack = std::move(onFailedCallBack);
-    quietedSources_.clear();
-    if (World* world = World::Current())
-        for (AudioSource* source : world->FindObjectsOfType<AudioSource>()) {
-            quietedSources_.emplace_back(*source, source->volume());
-            source->SetVolume(0);
-        }
+    // The whole game goes quiet through the listener, not source by source:
+    // a scene that starts while the picture is up (the menu after the loading
+    // screen) sets its own levels, and those are what play once it closes.
+    if (!quietedListenerVolume_) quietedListenerVolume_ = AudioListener::volume();
+    AudioListener::SetVolume(0);
     _currentInterstitialADIndex = Random::Range(0, int(interstitialSprites.size()));
     panel->SetActive(true);
     image->sprite = interstitialSprites[std::size_t(_currentInterstitialADIndex)];
@@ -464,9 +463,9 @@ bool CrossPromotionManager::ShowCrossPromotionInterstitialAD(AdCallback onComple
 }
 
 void CrossPromotionManager::RestoreVolumes() {
-    for (auto& [source, volume] : quietedSources_)
-        if (AudioSource* s = source.Get()) s->SetVolume(volume);
-    quietedSources_.clear();
+    if (!quietedListenerVolume_) return;
+    AudioListener::SetVolume(*quietedListenerVolume_);
+    quietedListenerVolume_.reset();
 }
 
 void CrossPromotionManager::ClosePanel() {

@@ -33,7 +33,6 @@
 
 namespace tb {
 
-class AudioSource;
 class DataFolder;
 class GameObject;
 class Image;
@@ -90,8 +89,10 @@ public:
     bool IsAppInstalled(std::string_view bundleID);
 
     // ---- The full-screen picture ----
-    // Shows a picture at random, quiets every audio source and hides the
-    // banner; false when the kind is not ready or holds no picture.
+    // Shows a picture at random, quiets the game's sound and hides the
+    // banner; false when the kind is not ready or holds no picture. On close
+    // every source plays at the volume it has then, which is the one the
+    // current scene gave it.
     bool ShowCrossPromotionInterstitialAD(AdCallback onCompleteCallBack, AdCallback onSkippedCallBack,
                                           AdCallback onFailedCallBack);
     // A press on the picture: the store page of its game, then as a close.
@@ -122,11 +123,11 @@ private:
     Routine LoadPictures(bool banner, bool fromLocal);
     void StartPictureLoads(bool fromLocal);
     std::optional<DataFolder> Folder() const;
-    // Puts back the volumes the audio sources had before the picture.
+    // Lifts the quiet of the picture: the listener's volume as it was.
     void RestoreVolumes();
     void ClosePanel();
 
-    std::vector<std::pair<Ref<AudioSource>, float>> quietedSources_;
+    std::optional<float> quietedListenerVolume_;  // set while a picture holds the game quiet
     Ref<GameObject> canvas_;
     int inputBlock_ = 0;
     bool loadStarted_ = false;

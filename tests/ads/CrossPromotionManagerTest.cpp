@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ads/CrossPromotionAdsProvider.h"
+#include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -77,6 +78,7 @@ protected:
     }
     void TearDown() override {
         world.reset();
+        AudioListener::SetVolume(1);
         Application::UseLinkOpener(nullptr);
         PackageManager::Device().SetInstalledPackages({});
         Log::SetEchoToStderr(true);
@@ -282,7 +284,7 @@ TEST_F(CrossPromotionManagerTest, ABusyPictureIsTriedAgainAfterTwoSeconds) {
     EXPECT_EQ(manager->interstitialStoreID, std::vector<std::string>{"com.maker.bubbles"});
 }
 
-TEST_F(CrossPromotionManagerTest, APressOnThePictureOpensItsStorePageAndGivesTheVolumesBack) {
+TEST_F(CrossPromotionManagerTest, APressOnThePictureOpensItsStorePageAndLiftsTheQuiet) {
     provider->Initialize();
     ASSERT_TRUE(Loaded());
     auto& music = world->CreateObject("Music").AddComponent<AudioSource>();
@@ -292,26 +294,53 @@ TEST_F(CrossPromotionManagerTest, APressOnThePictureOpensItsStorePageAndGivesThe
     std::vector<std::string> completed;
     ASSERT_TRUE(provider->ShowInterstitialAd([&](const std::string& t) { completed.push_back(t); }, {}, {}));
     EXPECT_TRUE(manager->IsInterstitialOnShow());
-    EXPECT_EQ(music.volume(), 0.f);
-    EXPECT_EQ(brew.volume(), 0.f);
+    EXPECT_EQ(AudioListener::volume(), 0.f);  // nothing is heard while the picture is up
     EXPECT_FALSE(provider->ShowInterstitialAd({}, {}, {}));  // one at a time
 
     manager->OnCrossPromotionInterstitialADClicked();
     manager->OnCrossPromotionInterstitialADClosed();  // the same frame's second press finds nothing up
     EXPECT_EQ(links.Links(), std::vector<std::string>{"market://details?id=com.maker.bubbles"});
+    EXPECT_EQ(AudioListener::volume(), 1.f);
     EXPECT_FLOAT_EQ(music.volume(), 0.1f);
     EXPECT_FLOAT_EQ(brew.volume(), 0.7f);
     EXPECT_EQ(completed, std::vector<std::string>{"Cross-promotion Interstitial"});
     EXPECT_FALSE(manager->IsInterstitialOnShow());
+}
 
-    // A source gone while the picture was up is passed over on close.
+// The picture shown on the loading screen, whose tune plays at 1, and closed
+// in the menu, which has put its music on the same surviving channel at 0.1:
+// the menu's level is what plays afterwards, not the loading screen's.
+TEST_F(CrossPromotionManagerTest, AfterThePictureEverySourcePlaysAtTheLevelItsSceneSetsNow) {
+    provider->Initialize();
+    ASSERT_TRUE(Loaded());
+    auto& background = world->CreateObject("Background").AddComponent<AudioSource>();
+    auto& ambience = world->CreateObject("Ambience").AddComponent<AudioSource>();
+    background.SetVolume(1);  // the loading tune
+    ambience.SetVolume(0.6f);
+    for (bool byPress : {false, true}) {
+        SCOPED_TRACE(byPress ? "pressed" : "closed");
+        ASSERT_TRUE(provider->ShowInterstitialAd({}, {}, {}));
+        background.SetVolume(0.1f);  // the menu's music, started under the picture
+        auto& later = world->CreateObject("Later").AddComponent<AudioSource>();  // a scene's own, new source
+        later.SetVolume(0.4f);
+        EXPECT_EQ(AudioListener::volume(), 0.f);
+        Tick();
+        if (byPress)
+            manager->OnCrossPromotionInterstitialADClicked();
+        else
+            manager->OnCrossPromotionInterstitialADClosed();
+        EXPECT_FLOAT_EQ(background.volume(), 0.1f);
+        EXPECT_FLOAT_EQ(ambience.volume(), 0.6f);
+        EXPECT_FLOAT_EQ(later.volume(), 0.4f);
+        EXPECT_EQ(AudioListener::volume(), 1.f);
+        background.SetVolume(1);
+        Destroy(later.gameObject());
+        Tick();
+    }
+    // A manager that goes while its picture is up does not leave the game silent.
     ASSERT_TRUE(provider->ShowInterstitialAd({}, {}, {}));
-    Destroy(brew.gameObject());
-    Tick();
-    LogCapture log;
-    manager->OnCrossPromotionInterstitialADClosed();
-    EXPECT_FLOAT_EQ(music.volume(), 0.1f);
-    EXPECT_TRUE(log.Contains(LogLevel::Info, "CrossPromotion: Closing interstitial AD CP"));
+    world.reset();
+    EXPECT_EQ(AudioListener::volume(), 1.f);
 }
 
 TEST_F(CrossPromotionManagerTest, AKindWithEveryEntryLeftOutShowsNothing) {
