@@ -327,88 +327,127 @@ void CrossPromotionManager::LoadCrossPromotionBannerADFromServer() { StartAsync(
 
 Routine CrossPromotionManager::LoadPictures(bool banner, bool fromLocal) {
     PictureKind kind = Kind(banner);
-    bool askedServer = false;
-    float wait = kFirstRetrySeconds;
-    const auto skip = [&kind](const std::string& reason) {
-        Log::Warning("CrossPromotion: Entry " + std::to_string(kind.counter) + " skipped: " + reason);
-        ++kind.counter;
+    const int count = int(kind.entries.size());
+    const auto leftOut = [](int index, const std::string& why) {
+        Log::Warning("CrossPromotion: Entry " + std::to_string(index) + " skipped: " + why);
     };
-    while (kind.counter < int(kind.entries.size())) {
-        const Entry& entry = kind.entries[std::size_t(kind.counter)];
+    // Whether an entry is one this game may show at all; a bad one is logged.
+    const auto showable = [&](int index) {
+        const Entry& entry = kind.entries[std::size_t(index)];
         // The id goes into a store link: only a plain package id may.
         if (!PackageManager::IsValidPackageId(entry.storeID)) {
-            skip(entry.storeID.empty() ? "it has no store id" : "\"" + entry.storeID + "\" is not a package id");
-            continue;
+            leftOut(index, entry.storeID.empty() ? "it has no store id" : "\"" + entry.storeID + "\" is not a package id");
+            return false;
         }
-        if (IsAppInstalled(entry.storeID) || entry.storeID == Application::Identifier()) {
-            ++kind.counter;
-            continue;
-        }
-        const std::string file = kind.FileName(kind.counter);
+        return !IsAppInstalled(entry.storeID) && entry.storeID != Application::Identifier();
+    };
+    const auto add = [&](int index, std::shared_ptr<Sprite> sprite, const char* loadedText) {
+        kind.storeIds.push_back(kind.entries[std::size_t(index)].storeID);
+        kind.sprites.push_back(std::move(sprite));
+        Log::Info(Loaded(loadedText, index));
+    };
+
+    // A cached run shows every stored picture as soon as it is read, offline
+    // or not: an entry with no stored picture (the server had none for it, or
+    // the file went) must not hold the others back. Such entries are asked
+    // for once each afterwards, and a picture that comes joins the rotation.
+    std::vector<int> unstored;
+    if (fromLocal) {
         const auto folder = Folder();
-        std::string reason;
-        if (fromLocal && folder) {
+        for (; kind.counter < count; ++kind.counter) {
+            const int index = kind.counter;
+            if (!showable(index)) continue;
+            const std::string file = kind.FileName(index);
             Log::Info(kind.texts.readingLocal);
-            if (const auto bytes = folder->ReadAllBytes(file)) {
+            std::string reason;
+            if (const auto bytes = folder ? folder->ReadAllBytes(file) : std::nullopt) {
                 if (auto sprite = PictureOf(*bytes, reason)) {
-                    kind.storeIds.push_back(entry.storeID);
-                    kind.sprites.push_back(std::move(sprite));
-                    Log::Info(Loaded(kind.texts.loadedFromLocal, kind.counter));
-                    ++kind.counter;
+                    add(index, std::move(sprite), kind.texts.loadedFromLocal);
                     continue;
                 }
                 Exception(file + ": " + reason + "; downloading it again");
             } else {
                 Exception(file + " is missing; downloading it again");
             }
+            unstored.push_back(index);
         }
+        Log::Info(kind.texts.allFromLocal);
+        kind.ready = true;
+    }
 
-        askedServer = true;
+    // The server walk goes through the entries in order and waits out a busy
+    // server; a cached run's unstored entries get one try each.
+    float wait = kFirstRetrySeconds;
+    std::size_t nextUnstored = 0;
+    for (;;) {
+        int index = 0;
+        if (fromLocal) {
+            if (nextUnstored >= unstored.size()) co_return;
+            index = unstored[nextUnstored++];
+        } else {
+            if (kind.counter >= count) break;
+            index = kind.counter;
+            if (!showable(index)) {
+                ++kind.counter;
+                continue;
+            }
+        }
+        const Entry& entry = kind.entries[std::size_t(index)];
         Log::Info(kind.texts.readingServer);
         const bool portrait = Screen::Width() < Screen::Height();
         const std::string& link = portrait ? entry.portraitImagePath : entry.landscapeImagePath;
+        // Either way the entry is done with: loaded or left out.
+        const auto done = [&] {
+            if (!fromLocal) ++kind.counter;
+        };
         if (!IsFetchableUrl(link)) {
-            skip("the picture link is not one the game fetches");
+            leftOut(index, "the picture link is not one the game fetches");
+            done();
             continue;
         }
         WebClient* client = WebClient::Current();
         if (!client) {
             Exception("no web client is installed");
-            co_return;
+            if (!fromLocal) co_return;
+            continue;
         }
         auto request = client->GetImage(link);
         co_await Until([r = request.get()] { return r->done(); });
         if (!request->succeeded()) {
             if (request->statusCode() >= 400 && request->statusCode() < 500) {
-                skip("the server answered HTTP " + std::to_string(request->statusCode()));
+                leftOut(index, "the server answered HTTP " + std::to_string(request->statusCode()));
+                done();
                 continue;
             }
             // An answer that came but is no picture, or is over the size
             // cap, will be the same next time.
             if (request->statusCode() >= 200 && request->statusCode() < 300) {
-                skip(request->error());
+                leftOut(index, request->error());
+                done();
                 continue;
             }
             Log::Warning(kind.texts.unable);
+            if (fromLocal) continue;  // the stored pictures show; the next launch asks again
             co_await Seconds(wait);
             wait = NextWait(wait);
             continue;
         }
         wait = kFirstRetrySeconds;
         std::shared_ptr<Texture2D> texture;
+        std::string reason;
         auto sprite = PictureOf(request->bytes(), reason, &texture);
         if (!sprite) {
-            skip(reason);
+            leftOut(index, reason);
+            done();
             continue;
         }
-        if (!folder || !folder->WriteAllBytes(file, texture->EncodeToPNG()))
-            Exception("could not write " + file);
-        kind.storeIds.push_back(entry.storeID);
-        kind.sprites.push_back(std::move(sprite));
-        Log::Info(Loaded(kind.texts.loadedFromServer, kind.counter));
-        ++kind.counter;
+        const std::string file = kind.FileName(index);
+        const auto folder = Folder();
+        if (!folder || !folder->WriteAllBytes(file, texture->EncodeToPNG())) Exception("could not write " + file);
+        add(index, std::move(sprite), kind.texts.loadedFromServer);
+        done();
     }
-    Log::Info(fromLocal && !askedServer ? kind.texts.allFromLocal : kind.texts.allFromServer);
+    Log::Info(kind.texts.allFromServer);
     kind.ready = true;
 }
 

@@ -9,7 +9,10 @@
 // Downloads that fail are tried again after 2 s, then 4 s, doubling up to
 // 5 minutes of game time; a success starts the wait at 2 s again. A picture
 // the server will never give (a 4xx answer, a link the web client refuses,
-// not a PNG, over 4096 pixels a side) leaves its entry out instead.
+// not a PNG, over 4096 pixels a side) leaves its entry out instead. A run
+// from the cache shows the stored pictures at once, server or not; an entry
+// without one is asked for once, after them, and waits for the next launch
+// if the server does not give it.
 //
 // The panel and the banner are drawn on a surviving canvas of their own,
 // above the game and below the test-ad overlay; while the panel is up it

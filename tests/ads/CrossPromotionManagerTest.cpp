@@ -157,6 +157,8 @@ TEST_F(CrossPromotionManagerTest, FirstRunDownloadsTheListAndPicturesNamedByEntr
     const auto before = server.Requests().size();
     provider->Initialize();
     ASSERT_TRUE(Loaded());
+    ASSERT_TRUE(RunUntil([&] { return server.Requests().size() > before; }));
+    Seconds(10);
     EXPECT_EQ(server.Requests().size(), before + 1);
     EXPECT_EQ(server.Requests().back(), "/gone.png");
     EXPECT_TRUE(log.Contains(LogLevel::Info, "CrossPromotion: File Found! Loading from file"));
@@ -182,6 +184,8 @@ TEST_P(CrossPromotionCacheTest, ADamagedCacheLeadsToOneDownload) {
     LogCapture log;
     provider->Initialize();
     ASSERT_TRUE(Loaded());
+    // A picture fetched again joins the others once it has come.
+    ASSERT_TRUE(RunUntil([this] { return manager->interstitialStoreID.size() == 1; }));
     auto asked = server.Requests();
     asked.erase(asked.begin(), asked.begin() + std::ptrdiff_t(before.size()));
     EXPECT_EQ(std::count(asked.begin(), asked.end(), GetParam().askedAgain), 1);
@@ -211,6 +215,41 @@ INSTANTIATE_TEST_SUITE_P(
                "/bubbles.png",
                "CrossPromotion: Exception : Interstitial3.png: the picture is not a PNG; downloading it again"}),
     [](const auto& info) { return std::string(info.param.what); });
+
+// A later run with no server: the entry the first run left out (its picture
+// answered 404) has no file, and must not keep the stored pictures from showing
+// nor send the game back to the server for ever.
+TEST_F(CrossPromotionManagerTest, OfflineTheStoredPicturesShowAndAnEntryWithoutOneHoldsNothingBack) {
+    server.Route("/gone.png", {404, "Not Found", {}, "no"});
+    provider->Initialize();
+    ASSERT_TRUE(Loaded());
+    ASSERT_FALSE(Cache().Exists("Interstitial4.png"));
+    // The server is gone: every link of the cached list leads nowhere.
+    std::string offline = list;
+    const std::string here = "127.0.0.1:" + std::to_string(server.port());
+    const std::string nowhere = "127.0.0.1:" + std::to_string(LocalHttpServer::UnusedPort());
+    for (auto at = offline.find(here); at != std::string::npos; at = offline.find(here, at + nowhere.size()))
+        offline.replace(at, here.size(), nowhere);
+    ASSERT_TRUE(Cache().WriteAllBytes("CommonLink.save", SerializedString::Write(offline)));
+
+    StartWorld();
+    LogCapture log;
+    provider->Initialize();
+    Seconds(1);
+    EXPECT_TRUE(provider->CheckInterstitialIsAvailable());
+    EXPECT_EQ(manager->interstitialStoreID, std::vector<std::string>{"com.maker.bubbles"});
+    EXPECT_EQ(manager->bannerStoreID, (std::vector<std::string>{"com.maker.slime", "com.maker.pops"}));
+    ASSERT_TRUE(provider->ShowInterstitialAd({}, {}, {}));
+    manager->OnCrossPromotionInterstitialADClosed();
+    // Long past every back-off: the missing picture was asked for once.
+    ASSERT_TRUE(RunUntil([&] { return log.Contains(LogLevel::Warning, "CrossPromotion: Unable to load Interstitial image from server!"); }));
+    Seconds(40);
+    const auto& lines = log.Lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const LogLine& l) { return l.text == "CrossPromotion: Reading Interstitial AD Image from Server..."; }),
+              1);
+    EXPECT_EQ(manager->interstitialStoreID.size(), 1u);
+}
 
 TEST_F(CrossPromotionManagerTest, FailedDownloadsAreTriedAgainAfterTwoThenFourSeconds) {
     server.Route("/list.json", {503, "Busy", {}, ""});
