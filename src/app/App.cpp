@@ -104,13 +104,13 @@ screenshot demo-10-shelf-one.png
 tap Shelf1Btn0
 wait 3
 hold PressArea 4
-wait 4.5
+wait 8.5
 hold PressArea 6.5
-wait 4.5
+wait 11
 tap Shelf2Btn0
 wait 3
 hold PressArea 4
-wait 4.5
+wait 8.5
 press PressArea
 wait 2.5
 screenshot demo-11-stirring.png
@@ -125,16 +125,16 @@ say Demo 6/12: the cauldron: the last ingredients
 tap Shelf3Btn0
 wait 3
 hold PressArea 4
-wait 4.5
+wait 8.5
 hold PressArea 6.5
-wait 4.5
+wait 11
 screenshot demo-12-shelf-last.png
 tap Shelf4Btn0
 wait 3
 hold PressArea 4
-wait 4.5
+wait 8.5
 hold PressArea 6.5
-wait 9
+wait 15.5
 say Demo 7/12: the toy rises from the pot
 screenshot demo-13-toy-rising.png
 wait-scene toys 40
@@ -146,7 +146,7 @@ wait 1
 say Demo 8/12: the play scene: the new toy played
 expect-active Cube
 hold Cube 3.5
-wait 0.5
+wait 4
 screenshot demo-14-play-cube.png
 say Demo 9/12: the play scene: a pop toy, a spinner, a tap toy
 play-toy PopRound

@@ -364,7 +364,9 @@ bool ScriptRunner::Step(World& world, const ScriptCommand& c) {
                 Next();
                 return true;
             }
-            if (c.kind == K::Hold && now + kTimeEpsilon < stageTime_ + c.seconds) return false;
+            // The hold lasts S seconds from the press; once the release has
+            // been seen the next command starts, with no second wait.
+            if (stage_ == 1 && c.kind == K::Hold && now + kTimeEpsilon < stageTime_ + c.seconds) return false;
             if (stage_ == 1) {
                 Inject(0, PointerAction::Up, lastPoint_);
                 startStage(2);

@@ -103,6 +103,37 @@ TEST_F(ScriptRunnerTest, TheEndOfAScriptIsReportedOnceWhenItsLastCommandIsDone) 
     EXPECT_FALSE(exitCode);  // ending is the game's choice, not the runner's
 }
 
+// Game times of a finger's press and release, as the game saw them.
+struct PressTimes : Component {
+    std::vector<double> downs, ups;
+    void Update() override {
+        if (Input::GetMouseButtonDown(0)) downs.push_back(gameObject().world().time().time);
+        if (Input::GetMouseButtonUp(0)) ups.push_back(gameObject().world().time().time);
+    }
+};
+
+// `hold NAME S` is S seconds of press, then the next command: a script writer
+// reads "hold PressArea 4" as four seconds, not eight.
+class ScriptHoldTest : public ScriptRunnerTest, public ::testing::WithParamInterface<double> {};
+
+TEST_P(ScriptHoldTest, PressesForItsSecondsThenTheNextCommandStarts) {
+    const double seconds = GetParam();
+    auto& times = world.CreateObject("Pot").AddComponent<PressTimes>();
+    char text[64];
+    std::snprintf(text, sizeof text, "hold Pot %g\ntap Pot\n", seconds);
+    Run(text, 900);
+    ASSERT_EQ(times.downs.size(), 2u);
+    ASSERT_EQ(times.ups.size(), 2u);
+    const double frame = 1 / 60.0;
+    EXPECT_NEAR(times.ups[0] - times.downs[0], seconds, frame + 1e-6);
+    // The tap's press comes in the frame after the hold's release.
+    EXPECT_LE(times.downs[1] - times.ups[0], 2 * frame + 1e-6);
+    ASSERT_EQ(endTimes.size(), 1u);
+    EXPECT_LE(endTimes[0] - times.downs[0], seconds + 5 * frame);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seconds, ScriptHoldTest, ::testing::Values(0.0, 0.5, 2.0, 4.0));
+
 TEST_F(ScriptRunnerTest, AnEmptyScriptEndsInItsFirstFrame) {
     Run("# nothing to do\n");
     EXPECT_EQ(endTimes.size(), 1u);
