@@ -16,6 +16,10 @@ struct Entry {
     std::string_view name;
     Track (*make)();
     bool loop;
+    // Music only: the volume its channel plays it at (the sound manager's
+    // scene music at 0.1; the loading screen raises its tune to 1). 0 for
+    // every other sound, which plays at full volume.
+    float musicVolume = 0;
 };
 
 template <int N>
@@ -38,9 +42,9 @@ const std::vector<Entry>& Catalogue() {
         {"gallayTransition", GalleryTransition, false},
         {"chutki", Chutki, false},
         {"bubbles", Bubbles, true},
-        {"BG1", MenuMusic, true},
-        {"BG2", PlayMusic, true},
-        {"BG3", LoadingMusic, true},
+        {"BG1", MenuMusic, true, 0.1f},
+        {"BG2", PlayMusic, true, 0.1f},
+        {"BG3", LoadingMusic, true, 1.0f},
         {"Wrongsound", Wrong, false},
         {"mixing", Mixing, true},
         {"mixingDone", MixingDone, false},
@@ -61,7 +65,7 @@ const std::vector<Entry>& Catalogue() {
         {"Objectselection", ObjectSelection, false},
         {"wheatherDrop", WeatherDrop, false},
         {"FlowerDrop", FlowerDrop, false},
-        {"FinalApearance", AppearanceTune, true},
+        {"FinalApearance", AppearanceTune, true, 0.1f},
         {"sparkle", Sparkle, false},
         {"POp0", PopVariant<0>, false},
         {"POp1", PopVariant<1>, false},
@@ -87,10 +91,15 @@ const Entry* Find(std::string_view name) {
     return it == entries.end() ? nullptr : &*it;
 }
 
-// Every clip is made about equally loud, with headroom left so that sounds
-// playing together do not clip; the sound manager sets how loud each plays.
-constexpr float kLoudness = 0.25f;
+// Every effect is made about equally loud by its loudest 20 ms, with headroom
+// left so that sounds playing together do not clip.
+constexpr float kLoudness = 0.14f;
 constexpr float kPeak = 0.9f;
+// Music is heard by its average. Played at its channel's volume it sits about
+// 8 dB under the button sounds (whose whole-clip RMS comes to about -22 dBFS):
+// under the taps, never lost behind them. The scene music, played at 0.1,
+// is limited to reach that; the loading tune, played at 1, is made quiet.
+constexpr float kMusicHeardRms = 0.031f;
 
 std::vector<std::shared_ptr<AudioClip>> Group(std::string_view prefix, int count) {
     std::vector<std::shared_ptr<AudioClip>> out;
@@ -104,7 +113,10 @@ std::shared_ptr<AudioClip> Synthesize(std::string_view name) {
     const Entry* entry = Find(name);
     if (!entry) return nullptr;
     Track track = entry->make();
-    track.Level(kLoudness, kPeak);
+    if (entry->musicVolume > 0)
+        track.LevelAverage(kMusicHeardRms / entry->musicVolume, kPeak);
+    else
+        track.Level(kLoudness, kPeak);
     return track.ToClip(std::string(name));
 }
 

@@ -518,6 +518,55 @@ void Track::Level(float loudness, float peak) {
     for (float& v : samples_) v *= scale;
 }
 
+float Track::Rms() const {
+    if (samples_.empty()) return 0;
+    double energy = 0;
+    for (float v : samples_) energy += double(v) * v;
+    return static_cast<float>(std::sqrt(energy / double(samples_.size())));
+}
+
+void Track::Limit(float ceiling, float release) {
+    const size_t n = samples_.size();
+    if (n == 0 || ceiling <= 0) return;
+    const size_t attack = kSampleRate / 200;  // 5 ms
+    const float rise = 1.0f / float(attack);
+    const float recover = 1 - std::exp(-1.0f / (release * kSampleRate));
+    // A looping track goes round twice, so the gain at its start knows the
+    // peaks at its end and the other way round.
+    const size_t passes = loop_ ? 2 : 1;
+    std::vector<float> gain(n);
+    for (size_t i = 0; i < n; ++i) {
+        const float level = std::fabs(samples_[i]);
+        gain[i] = level > ceiling ? ceiling / level : 1.0f;
+    }
+    // Ahead of a peak: never more than a straight 5 ms ramp above its gain.
+    float next = 1;
+    for (size_t k = 0; k < passes * n; ++k) {
+        const size_t i = n - 1 - k % n;
+        next = std::min(gain[i], next + rise);
+        gain[i] = next;
+    }
+    // After it: an even glide back, never above what the ramps allow.
+    float last = loop_ ? gain[n - 1] : 1;
+    for (size_t k = 0; k < passes * n; ++k) {
+        const size_t i = k % n;
+        last = std::min(gain[i], last + (1 - last) * recover);
+        gain[i] = last;
+    }
+    for (size_t i = 0; i < n; ++i) samples_[i] *= gain[i];
+}
+
+void Track::LevelAverage(float rms, float peak) {
+    // Limiting lowers the average a little, so scale and limit again: three
+    // rounds land within a fraction of a decibel.
+    for (int round = 0; round < 3; ++round) {
+        const float now = Rms();
+        if (now <= 0) return;
+        for (float& v : samples_) v *= rms / now;
+        Limit(peak);
+    }
+}
+
 std::shared_ptr<AudioClip> Track::ToClip(std::string name) const {
     std::vector<float> data = samples_;
     if (!loop_) {

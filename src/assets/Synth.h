@@ -180,7 +180,18 @@ public:
     // Scales so the loudest 20 ms reach `loudness` (RMS), but no sample goes
     // beyond `peak`: clips of every kind then sound about equally loud.
     void Level(float loudness, float peak);
+    // Scales so the track's RMS over its whole length is `rms`, turning down
+    // only the moments that would then pass `peak` (see Limit): music is
+    // heard by its average, not by its loudest note.
+    void LevelAverage(float rms, float peak);
+    // A peak limiter: the gain glides down over 5 ms ahead of every sample
+    // louder than `ceiling` and back up over about `release` seconds, so a
+    // loud note is tamed without a click and the rest keeps its level. A
+    // looping track is limited round its seam.
+    void Limit(float ceiling, float release = 0.12f);
     float Peak() const;
+    // RMS over the whole track.
+    float Rms() const;
     // RMS of the loudest 20 ms.
     float Loudness() const;
 

@@ -32,11 +32,14 @@ TEST_P(EveryClipTest, HasASoundOfItsOwnUnderItsName) {
     EXPECT_EQ(SoundClips::Get(name), clip);  // made once, then kept
 }
 
+// The effects leave headroom for the sounds that pile up, and the loading
+// tune, which plays at full volume under the taps, is quieter still; none is
+// near silence.
 TEST_P(EveryClipTest, IsClearlyAudibleAndNeverClips) {
     const auto samples = ToFloat(SoundClips::Get(GetParam())->data());
     float peak = 0;
     for (float v : samples) peak = std::max(peak, std::fabs(v));
-    EXPECT_GT(peak, 0.2f);
+    EXPECT_GT(peak, 0.1f);
     EXPECT_LT(peak, 0.95f);
 }
 

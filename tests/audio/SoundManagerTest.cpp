@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <utility>
+#include <vector>
 
 #include "assets/SoundClips.h"
 #include "audio/EventsInAnimSounds.h"
 #include "audio/vibratoins.h"
+#include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/World.h"
 #include "platform/haptics/Haptics.h"
@@ -40,7 +43,11 @@ protected:
         m.click = SoundClips::Get("click");
         m.clickSound = SoundClips::Get("clickSound");
         m.BG1 = SoundClips::Get("BG1");
+        m.BG2 = SoundClips::Get("BG2");
         m.BG3 = SoundClips::Get("BG3");
+        m.FinalApearance = SoundClips::Get("FinalApearance");
+        m.pointerDownSound = SoundClips::Get("pointerDownSound");
+        m.pointerUpSound = SoundClips::Get("pointerUpSound");
         m.bubbles = SoundClips::Get("bubbles");
         m.mixing = SoundClips::Get("mixing");
         m.PenguinDive = SoundClips::Get("PenguinDive");
@@ -109,6 +116,58 @@ TEST_F(SoundManagerTest, ATrickSoundPlaysOnEveryTapOnceTheLastHasEnded) {
             Frames(int(clip->length() * 60) + 2);
             EXPECT_FALSE(sound->efxSource->isPlaying()) << event;
         }
+    }
+}
+
+// What the speakers would play while it lives, as RMS in dB of full scale.
+class HeardMix {
+public:
+    HeardMix() {
+        AudioDevice::SetMixTap([this](const float* stereo, int frames) {
+            samples_.insert(samples_.end(), stereo, stereo + 2 * frames);
+        });
+    }
+    ~HeardMix() { AudioDevice::SetMixTap(nullptr); }
+    // Over the first `seconds` heard.
+    double RmsDb(double seconds) const {
+        const size_t n = std::min(samples_.size(), size_t(seconds * AudioDevice::MixFrequency()) * 2);
+        double energy = 0;
+        for (size_t i = 0; i < n; ++i) energy += double(samples_[i]) * samples_[i];
+        return 10 * std::log10(std::max(energy / double(std::max<size_t>(n, 1)), 1e-20));
+    }
+
+private:
+    std::vector<float> samples_;
+};
+
+// The menu's button sounds as a tap plays them, against every tune at the
+// volume its scene plays it at (the scene music at 0.1, the loading tune
+// raised to 1 by the loading screen): the music sits 6 to 10 dB under the
+// taps, heard beneath them and not lost.
+TEST_F(SoundManagerTest, MusicSitsSixToTenDecibelsUnderTheButtonSoundsAtTheVolumesItPlaysAt) {
+    double buttons = 0;
+    const ClipRef taps[] = {sound->click, sound->pointerDownSound, sound->pointerUpSound, sound->clickSound};
+    for (const ClipRef& tap : taps) {
+        HeardMix mix;
+        sound->PlaySingle(tap);
+        Frames(int(tap->length() * 60) + 2);
+        buttons += mix.RmsDb(tap->length()) / std::size(taps);
+    }
+    struct Tune {
+        const char* name;
+        ClipRef clip;
+        bool raised;  // the loading screen's full volume
+    };
+    for (const Tune& tune : {Tune{"BG1", sound->BG1, false}, Tune{"BG2", sound->BG2, false},
+                             Tune{"FinalApearance", sound->FinalApearance, false}, Tune{"BG3", sound->BG3, true}}) {
+        sound->StopPlayingEfxBGMusicWithVolume();
+        HeardMix mix;
+        sound->PlayMusicEfxBGInLoop(tune.clip);
+        if (tune.raised) sound->efxBackgrondSource->SetVolume(1);
+        Frames(int(tune.clip->length() * 60) + 2);
+        const double under = buttons - mix.RmsDb(tune.clip->length());
+        EXPECT_GE(under, 6) << tune.name << " is too loud against the taps";
+        EXPECT_LE(under, 10) << tune.name << " is lost under the taps";
     }
 }
 

@@ -32,6 +32,11 @@ menu)
   expect "the menu's music plays (RMS before the first tap)" "$(rms 9.5 11)" ">" 0.003
   expect "the music stays under the effects (peak before the first tap)" "$(peak 10.5 $t1)" "<" 0.06
   expect "a tap on SettingsBtn clicks within 50 ms (peak)" "$(peak $t1 "$(plus $t1 0.05)")" ">" 0.15
+  # The music sits under the taps but is not lost: between 6 and 16 dB under
+  # the first 50 ms of a tap (2x to 6.3x in RMS).
+  music=$(rms 9.5 11) tap=$(rms $t1 "$(plus $t1 0.05)")
+  expect "the music is at least 6 dB under a tap (RMS x 2)" "$(times "$music" 2)" "<" "$tap"
+  expect "the music is at most 16 dB under a tap (RMS x 6.3)" "$(times "$music" 6.3)" ">" "$tap"
   expect "music off stops the loop (peak from half a second after)" "$(peak "$(plus $t2 0.5)" $t3)" "<" 0.001
   onset=$("$energy" "$wav" --onset "$(plus $t3 -0.5)" "$(plus $t3 0.5)")
   onset=${onset/none/99}
