@@ -13,7 +13,6 @@
 #include "platform/audio/WavFileWriter.h"
 #include "platform/core/JobSystem.h"
 #include "platform/core/Log.h"
-#include "platform/core/Random.h"
 #include "platform/core/Screen.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
@@ -338,8 +337,7 @@ int App::Run() {
         std::fprintf(stderr, "toybrew: --ads: %s\n", adsError.c_str());
         return 2;
     }
-    if (o.seed) Random::Seed(*o.seed);
-    else if (o.demo) Random::Seed(1);  // the demo's script taps the toy this seed makes
+    SeedRandom(o);
     // A window nobody can see would wait for a player for ever; say so before
     // anything is written.
     if (!o.headless && !CanShowWindow()) {

@@ -1,8 +1,13 @@
 #include "app/CommandLine.h"
 
 #include <charconv>
+#include <chrono>
+#include <cstdint>
 #include <cmath>
+#include <random>
 
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
 #include "platform/web/WebClient.h"
 
 namespace tb {
@@ -25,7 +30,32 @@ bool ParseInt(const std::string& s, Int& out) {
     return ec == std::errc() && end == s.data() + s.size();
 }
 
+// 32 bits from the system's entropy, so that the seed fits --seed; the
+// clock's ticks where the system gives none.
+unsigned DrawSeed() {
+    try {
+        std::random_device entropy;
+        return unsigned(entropy());
+    } catch (...) {
+        const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count() ^
+                           std::chrono::system_clock::now().time_since_epoch().count();
+        return unsigned(std::uint64_t(ticks) ^ (std::uint64_t(ticks) >> 32));
+    }
+}
+
 }  // namespace
+
+unsigned SeedRandom(const Options& options) {
+    unsigned seed = 1;  // the demo's script taps the toy this seed makes
+    if (options.seed) {
+        seed = *options.seed;
+    } else if (!options.demo) {
+        seed = DrawSeed();
+        Log::Info("Random seed: " + std::to_string(seed));
+    }
+    Random::Seed(seed);
+    return seed;
+}
 
 std::string Usage() {
     return "usage: toybrew [options]\n"

@@ -47,6 +47,12 @@ struct ParseResult {
 };
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
+
+// Seeds the game's random numbers for this launch and answers the seed:
+// --seed's, the demo's 1, or else one drawn from the system's entropy (the
+// clock where there is none), so that launches differ. A drawn seed is logged
+// as "Random seed: N", and --seed N plays that launch again.
+unsigned SeedRandom(const Options& options);
 // The text of --help.
 std::string Usage();
 

@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+
 namespace tb {
 namespace {
 
@@ -87,6 +94,61 @@ TEST(CommandLine, TakesTheHouseAdsListOnlyAsAWebLink) {
         EXPECT_FALSE(bad.ok()) << link;
     }
     EXPECT_FALSE(ParseCommandLine({"--installed-packages"}).ok());
+}
+
+// The first draws of a launch: the cauldron's toy comes from the choices'
+// stream, coins and prices from the game's own generator.
+std::pair<int, int> FirstDraws() { return {Random::Choices().Range(0, 1 << 30), Random::Range(0, 1 << 30)}; }
+
+class LaunchSeed : public ::testing::Test {
+protected:
+    void TearDown() override { Random::Seed(RandomGenerator::kDefaultSeed); }
+    LogCapture log;
+};
+
+TEST_F(LaunchSeed, WithoutSeedEachLaunchDrawsItsOwnAndLogsItOnOneLineForAReplay) {
+    const Options plain;
+    std::vector<unsigned> seeds;
+    std::vector<std::pair<int, int>> draws;
+    for (int launch = 0; launch < 3; ++launch) {
+        seeds.push_back(SeedRandom(plain));
+        draws.push_back(FirstDraws());
+    }
+    EXPECT_NE(seeds[0], seeds[1]);
+    EXPECT_NE(seeds[1], seeds[2]);
+    EXPECT_NE(draws[0], draws[1]);
+    EXPECT_NE(draws[1], draws[2]);
+    ASSERT_EQ(log.Lines().size(), 3u);
+    for (int launch = 0; launch < 3; ++launch)
+        EXPECT_TRUE(log.Contains(LogLevel::Info, "Random seed: " + std::to_string(seeds[size_t(launch)])));
+
+    // The logged number given back as --seed plays that launch again.
+    auto replay = ParseCommandLine({"--seed", std::to_string(seeds[1])});
+    ASSERT_TRUE(replay.ok()) << replay.error;
+    log.Clear();
+    EXPECT_EQ(SeedRandom(replay.options), seeds[1]);
+    EXPECT_EQ(FirstDraws(), draws[1]);
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(LaunchSeed, SeedAndDemoKeepTheirsEveryTime) {
+    struct Case {
+        std::vector<std::string> args;
+        unsigned seed;
+    };
+    for (const Case& c : {Case{{"--seed", "7"}, 7}, Case{{"--seed", "4294967295"}, 4294967295u}, Case{{"--demo"}, 1},
+                          Case{{"--demo", "--seed", "9"}, 9}}) {
+        SCOPED_TRACE(c.args.back());
+        auto r = ParseCommandLine(c.args);
+        ASSERT_TRUE(r.ok()) << r.error;
+        EXPECT_EQ(SeedRandom(r.options), c.seed);
+        const auto first = FirstDraws();
+        SeedRandom(r.options);
+        EXPECT_EQ(FirstDraws(), first);
+        Random::Seed(c.seed);
+        EXPECT_EQ(FirstDraws(), first);
+    }
+    EXPECT_TRUE(log.Lines().empty());
 }
 
 }  // namespace
