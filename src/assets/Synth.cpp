@@ -528,43 +528,50 @@ float Track::Rms() const {
 void Track::Limit(float ceiling, float release) {
     const size_t n = samples_.size();
     if (n == 0 || ceiling <= 0) return;
-    const size_t attack = kSampleRate / 200;  // 5 ms
+    const size_t attack = std::min<size_t>(n, kSampleRate / 200);  // 5 ms
     const float rise = 1.0f / float(attack);
     const float recover = 1 - std::exp(-1.0f / (release * kSampleRate));
-    // A looping track goes round twice, so the gain at its start knows the
-    // peaks at its end and the other way round.
-    const size_t passes = loop_ ? 2 : 1;
     std::vector<float> gain(n);
     for (size_t i = 0; i < n; ++i) {
         const float level = std::fabs(samples_[i]);
         gain[i] = level > ceiling ? ceiling / level : 1.0f;
     }
     // Ahead of a peak: never more than a straight 5 ms ramp above its gain.
+    // A looping track's end ramps towards the peaks at its start, which lie
+    // within the first 5 ms' reach.
     float next = 1;
-    for (size_t k = 0; k < passes * n; ++k) {
-        const size_t i = n - 1 - k % n;
+    if (loop_)
+        for (size_t i = attack; i-- > 0;) next = std::min(gain[i], next + rise);
+    for (size_t i = n; i-- > 0;) {
         next = std::min(gain[i], next + rise);
         gain[i] = next;
     }
-    // After it: an even glide back, never above what the ramps allow.
-    float last = loop_ ? gain[n - 1] : 1;
-    for (size_t k = 0; k < passes * n; ++k) {
-        const size_t i = k % n;
-        last = std::min(gain[i], last + (1 - last) * recover);
-        gain[i] = last;
+    // After it: an even glide back, never above what the ramps allow. A
+    // looping track's start glides on from its end; five time constants of
+    // the end are enough to know where that glide stands.
+    float last = 1;
+    if (loop_) {
+        const size_t tail = std::min(n, size_t(5 * release * kSampleRate));
+        for (size_t i = n - tail; i < n; ++i) last = std::min(gain[i], last + (1 - last) * recover);
     }
-    for (size_t i = 0; i < n; ++i) samples_[i] *= gain[i];
+    for (size_t i = 0; i < n; ++i) {
+        last = std::min(gain[i], last + (1 - last) * recover);
+        samples_[i] *= last;
+    }
 }
 
 void Track::LevelAverage(float rms, float peak) {
-    // Limiting lowers the average a little, so scale and limit again: three
-    // rounds land within a fraction of a decibel.
-    for (int round = 0; round < 3; ++round) {
-        const float now = Rms();
-        if (now <= 0) return;
-        for (float& v : samples_) v *= rms / now;
-        Limit(peak);
-    }
+    const float now = Rms();
+    if (now <= 0) return;
+    for (float& v : samples_) v *= rms / now;
+    // Limiting lowers the average a little: a ceiling 1 dB under `peak`
+    // leaves room to make that up by scaling, so a second pass is seldom due.
+    constexpr float kRoom = 1.12f;
+    Limit(peak / kRoom);
+    const float limited = Rms();
+    if (limited <= 0) return;
+    for (float& v : samples_) v *= rms / limited;
+    if (Peak() > peak) Limit(peak);
 }
 
 std::shared_ptr<AudioClip> Track::ToClip(std::string name) const {

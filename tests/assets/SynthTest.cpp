@@ -199,6 +199,60 @@ TEST(TrackTest, LevelMeetsLoudnessWithoutPassingThePeak) {
     EXPECT_EQ(silent.Peak(), 0.0f);
 }
 
+// A quiet bed with one loud burst: the limiter holds the burst to the ceiling,
+// glides in and out of it (no step in the gain), and leaves the bed far from
+// it as it was. In a loop a burst at the very start is already met at the
+// end, so the seam does not jump.
+TEST(TrackTest, LimitTamesOnlyWhatPassesTheCeilingAndGlides) {
+    for (bool loop : {false, true}) {
+        SCOPED_TRACE(loop ? "loop" : "one-shot");
+        Track track(1.0f, loop);
+        Tone bed;
+        bed.duration = 1.0f;
+        bed.gain = 0.2f;
+        bed.envelope = {0, 0, 0, 0};
+        track.Play(0, bed);
+        Tone burst = bed;
+        burst.duration = 0.05f;
+        burst.gain = 0.8f;
+        const float at = loop ? 0.0f : 0.5f;
+        track.Play(at, burst);
+        const std::vector<float> before = track.samples();
+        track.Limit(0.5f);
+        const std::vector<float>& after = track.samples();
+        EXPECT_LE(track.Peak(), 0.5f + 1e-6f);
+        const size_t far = size_t((at + 0.8f) * kSampleRate) % before.size();  // 0.75 s after the burst ends
+        EXPECT_NEAR(after[far], before[far], 1e-3f);
+        // The gain changes by at most a 5 ms ramp's step a sample, round the
+        // seam too; samples near zero tell nothing, so each is compared with
+        // the last one that does.
+        const size_t n = before.size();
+        float largestStep = 0;
+        size_t last = 0;
+        float lastGain = -1;
+        for (size_t k = 0; k < (loop ? 2 * n : n); ++k) {
+            if (std::fabs(before[k % n]) < 0.05f) continue;
+            const float gain = after[k % n] / before[k % n];
+            if (lastGain >= 0) largestStep = std::max(largestStep, std::fabs(gain - lastGain) / float(k - last));
+            last = k;
+            lastGain = gain;
+        }
+        EXPECT_LT(largestStep, 1.5f / (kSampleRate / 200.0f));
+    }
+}
+
+TEST(TrackTest, LevelAverageMeetsTheRmsUnderThePeak) {
+    Track music(2.0f, true);
+    Mallet note;
+    note.hz = 440;
+    note.partials = {{1, 1, 1.0f}};
+    note.duration = 0.4f;
+    for (float t = 0; t < 2.0f; t += 0.25f) music.Play(t, note);
+    music.LevelAverage(0.3f, 0.9f);
+    EXPECT_NEAR(music.Rms(), 0.3f, 0.01f);
+    EXPECT_LE(music.Peak(), 0.9f + 1e-6f);
+}
+
 TEST(TrackTest, OneShotClipFadesOutButALoopKeepsItsEnd) {
     Tone tone;
     tone.duration = 1.0f;

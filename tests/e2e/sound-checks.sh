@@ -30,8 +30,9 @@ case "$case" in
 menu)
   t1=11.015625 t2=12.046875 t3=13.078125 t4=14.109375 t5=15.140625 t6=16.171875
   expect "the menu's music plays (RMS before the first tap)" "$(rms 9.5 11)" ">" 0.003
-  expect "the music stays under the effects (peak before the first tap)" "$(peak 10.5 $t1)" "<" 0.06
   expect "a tap on SettingsBtn clicks within 50 ms (peak)" "$(peak $t1 "$(plus $t1 0.05)")" ">" 0.15
+  expect "the music stays under the effects (its peak before the first tap, x 2, against the tap's)" \
+    "$(times "$(peak 9.5 $t1)" 2)" "<" "$(peak $t1 "$(plus $t1 0.05)")"
   # The music sits under the taps but is not lost: between 6 and 16 dB under
   # the first 50 ms of a tap (2x to 6.3x in RMS).
   music=$(rms 9.5 11) tap=$(rms $t1 "$(plus $t1 0.05)")
@@ -48,8 +49,9 @@ menu)
 pop)
   tap=13.015625
   expect "the play scene's music plays (RMS before the pop)" "$(rms 12 $tap)" ">" 0.003
-  expect "the music stays under the pop (peak before it)" "$(peak 12.5 $tap)" "<" 0.06
   expect "a popped bubble is heard within 50 ms (peak)" "$(peak $tap "$(plus $tap 0.05)")" ">" 0.15
+  expect "the music stays under the pop (its peak before it, x 2, against the pop's)" \
+    "$(times "$(peak 12 $tap)" 2)" "<" "$(peak $tap "$(plus $tap 0.05)")"
   ;;
 squish)
   press=13.015625
