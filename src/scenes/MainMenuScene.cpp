@@ -200,17 +200,24 @@ GameObject& ShopEntry(World& w, GameObject& grid, const Ref<UiManager>& ui, cons
     return entry;
 }
 
+// A tab's entries: a window under the tabs, above the buy button, onto a
+// grid of any number of rows that scrolls up and down inside it. Two rows
+// show whole and the third peeks in below them, so a child sees there is
+// more. Returns the grid, whose parent is the panel the tab switches.
 GameObject& TabPanel(World& w, GameObject& card, const std::string& name) {
-    // Two rows of entries under the tabs, above the buy button.
-    GameObject& panel = MakeRect(w, card, name, {0.5f, 1.f}, {0, -790}, {900, 860}).gameObject();
-    auto& grid = panel.AddComponent<GridLayoutGroup>();
+    GameObject& panel = MakeRect(w, card, name, {0.5f, 1.f}, {0, -820}, {900, 920}).gameObject();
+    panel.AddComponent<Image>().color = Color{1.f, 1.f, 1.f, 0.f};  // presses between the cells scroll too
+    panel.AddComponent<RectMask2D>();
+    GameObject& cells = FillParent(w, panel, name + "Grid").gameObject();
+    panel.AddComponent<ScrollRect>().content = *cells.GetComponent<RectTransform>();
+    auto& grid = cells.AddComponent<GridLayoutGroup>();
     grid.cellSize = kCell;
     grid.spacing = {26, 40};
     grid.constraint = GridConstraint::FixedColumnCount;
     grid.constraintCount = 3;
     grid.childAlignment = TextAnchor::UpperCenter;
     grid.padding.top = 20;
-    return panel;
+    return cells;
 }
 
 Button& Tab(World& w, GameObject& card, const Ref<UiManager>& ui, const std::string& name, const std::string& label,
@@ -276,7 +283,7 @@ void BuildShop(World& w, GameObject& layer, UiManager& ui, Button& shopButton) {
         if (std::string_view(pot.name) == "PotJelly") VideoLock(w, entry, u, "VideoLockPotJelly", "VideoPotJelly");
     }
     GameObject& rooms = TabPanel(w, *shop.card, "RoomsPanel");
-    rooms.SetActive(false);
+    rooms.transform().parent()->gameObject().SetActive(false);
     for (int i = 0; i < int(std::size(kRooms)); ++i) {
         const RoomItem& room = kRooms[i];
         auto picture = [&w, room](GameObject& box) {
@@ -291,7 +298,7 @@ void BuildShop(World& w, GameObject& layer, UiManager& ui, Button& shopButton) {
             ShopEntry(w, rooms, u, room.name, room.label, room.price, picture, [u, i] { u->EnvirnomentSelection(i); });
         ui.environmentButtons.push_back(entry);
     }
-    manager.ingridientsPanels = {pots, rooms};
+    manager.ingridientsPanels = {pots.transform().parent()->gameObject(), rooms.transform().parent()->gameObject()};
 
     // Child 0 is the price label.
     Button& buy = CardButton(w, *shop.card, "BuyBtn", P::kMint, {0.5f, 0.f}, {0, 120}, {580, 160}, 80);
@@ -403,12 +410,13 @@ void BuildPopUps(World& w, GameObject& layer, UiManager& ui) {
     Ref<UiManager> u = ui;
     // Earn coins: opened when a purchase fails. The auction comes with the
     // gallery and its rewarded videos.
-    Panel earn = MakePanel(w, layer, u, "EarnCoinsPanel", {900, 1000}, "More coins!", P::kBerry);
-    Image& bigCoin = MakeBox(w, *earn.card, "EarnCoinsCoin", P::kWhite, {0.5f, 0.5f}, {0, 150}, {240, 240}, false);
+    // Top to bottom: title, coin, the words, the auction's price, the buttons.
+    Panel earn = MakePanel(w, layer, u, "EarnCoinsPanel", {900, 1200}, "More coins!", P::kBerry);
+    Image& bigCoin = MakeBox(w, *earn.card, "EarnCoinsCoin", P::kWhite, {0.5f, 0.5f}, {0, 200}, {200, 200}, false);
     bigCoin.sprite = MenuIcons::Coin();
     MakeLabel(w, *earn.card, "EarnCoinsText", "That needs more coins.\nPlay with your toys to earn some!", 56,
-              P::kInk, {0.5f, 0.5f}, {0, -100}, {780, 220}, TextAnchor::MiddleCenter, true);
-    Text& earnPrice = MakeLabel(w, *earn.card, "EarnCoinsPrice", "0", 96, P::kBerry, {0.5f, 0.f}, {0, 420}, {600, 130},
+              P::kInk, {0.5f, 0.5f}, {0, -40}, {780, 220}, TextAnchor::MiddleCenter, true);
+    Text& earnPrice = MakeLabel(w, *earn.card, "EarnCoinsPrice", "0", 96, P::kBerry, {0.5f, 0.f}, {0, 360}, {600, 130},
                                 TextAnchor::MiddleCenter, true);
     Button& earnVideo = CardButton(w, *earn.card, "EarnCoinsVideoBtn", P::kBerry, {0.5f, 0.f}, {-200, 150}, {380, 150}, 75);
     Feedback(earnVideo, u);
