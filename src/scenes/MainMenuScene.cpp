@@ -141,7 +141,7 @@ Panel MakePanel(World& w, GameObject& layer, const Ref<UiManager>& ui, const std
     GameObject& card = Card(w, root, name + "Card", P::kCream, {0.5f, 0.5f}, {0, 0}, cardSize, 80).gameObject();
     Caption(w, card, name + "Title", title, 100, titleColor, {0.5f, 1.f}, {0, -110}, {cardSize.x - 220, 150});
     if (closeButton) {
-        Button& close = DiscButton(w, card, name + "Close", P::kBerry, {1.f, 1.f}, {-80, -80}, 120, "✕", 64);
+        Button& close = DiscButton(w, card, name + "Close", P::kBerry, {1.f, 1.f}, {-80, -80}, 140, "✕", 72);
         Feedback(close, ui);
         Ref<GameObject> panel = root;
         close.onClick.AddListener([ui, panel] {
@@ -222,7 +222,7 @@ GameObject& TabPanel(World& w, GameObject& card, const std::string& name) {
 
 Button& Tab(World& w, GameObject& card, const Ref<UiManager>& ui, const std::string& name, const std::string& label,
             float x, Color color, bool selected) {
-    const Vec2 size{380, 130};
+    const Vec2 size{380, 140};
     Button& tab = CardButton(w, card, name, color, {0.5f, 1.f}, {x, -280}, size, 65);
     Feedback(tab, ui);
     Image& highlight = MakeBox(w, tab.gameObject(), "Highlight", P::kSun, {0.5f, 0.5f}, {0, 0}, size + Vec2(30), false);
@@ -240,8 +240,8 @@ void VideoLock(World& w, GameObject& entry, const Ref<UiManager>& ui, const char
     GameObject& lock = cover.gameObject();
     MakeLabel(w, lock, std::string(name) + "Glyph", "▶", 110, P::kWhite, {0.5f, 0.5f}, {0, 40}, {200, 150},
               TextAnchor::MiddleCenter, true);
-    MakeLabel(w, lock, std::string(name) + "Label", "Watch a video", 36, P::kWhite, {0.5f, 0.f}, {0, 60},
-              {kCell.x - 20, 60}, TextAnchor::MiddleCenter, true);
+    MakeLabel(w, lock, std::string(name) + "Label", "Watch a video", 32, P::kWhite, {0.5f, 0.f}, {0, 44},
+              {kCell.x - 12, 68}, TextAnchor::MiddleCenter, true);
     Button& press = lock.AddComponent<Button>();
     Feedback(press, ui, &entry);
     ItemLockStatus* overlay = nullptr;
@@ -343,9 +343,10 @@ GameObject& BuildToyEntry(World& w) {
 void BuildGallery(World& w, GameObject& layer, UiManager& ui, Button& galleryButton) {
     Ref<UiManager> u = ui;
     // The gallery: the entries come with the toys made (a grid under ToyGrid).
-    Panel gallery = MakePanel(w, layer, u, "ToyPanel", {1000, 1700}, "My Toys", P::kGrape);
-    // More than nine toys scroll: the grid moves inside a masked window.
-    GameObject& scroll = MakeRect(w, *gallery.card, "ToyScroll", {0.5f, 0.5f}, {0, 40}, {900, 1150}).gameObject();
+    // Clear of the banner strip at the bottom on a 16:9 screen.
+    Panel gallery = MakePanel(w, layer, u, "ToyPanel", {1000, 1500}, "My Toys", P::kGrape);
+    // More than six toys scroll: the grid moves inside a masked window.
+    GameObject& scroll = MakeRect(w, *gallery.card, "ToyScroll", {0.5f, 0.5f}, {0, 20}, {900, 980}).gameObject();
     scroll.AddComponent<Image>().color = Color{1.f, 1.f, 1.f, 0.f};  // presses between the cells scroll too
     scroll.AddComponent<RectMask2D>();
     GameObject& grid = FillParent(w, scroll, "ToyGrid").gameObject();
@@ -459,7 +460,8 @@ void BuildPopUps(World& w, GameObject& layer, UiManager& ui) {
 
 void BuildSettings(World& w, const Ref<UiManager>& u, Button& settingsButton) {
     GameObject& top = MakeCanvas(w, "SettingsCanvas", 20);
-    Panel panel = MakePanel(w, top, u, "SettingsPanel", {920, 1260}, "Settings", P::kGrape);
+    // Tall enough to cover the menu's title whole on a 16:9 screen.
+    Panel panel = MakePanel(w, top, u, "SettingsPanel", {920, 1480}, "Settings", P::kGrape);
     auto& settings = panel.root->AddComponent<SettingSctript>();
     settings.privacyPolicyLink = MenuChoices::kPrivacyPolicyLink;
     settings.moreGamesLink = MenuChoices::kMoreGamesLink;
@@ -479,8 +481,8 @@ void BuildSettings(World& w, const Ref<UiManager>& u, Button& settingsButton) {
                                {"VibrationBtn", "∿", "Buzz", kSkyBlue, &SettingSctript::viboff, &SettingSctript::Vibrations}};
     float x = -280;
     for (const Switch& sw : switches) {
-        Button& b = DiscButton(w, *panel.card, sw.name, sw.color, {0.5f, 1.f}, {x, -390}, 220, sw.glyph, 120);
-        MakeLabel(w, *panel.card, std::string(sw.name) + "Label", sw.label, 52, P::kInk, {0.5f, 1.f}, {x, -540},
+        Button& b = DiscButton(w, *panel.card, sw.name, sw.color, {0.5f, 1.f}, {x, -420}, 220, sw.glyph, 120);
+        MakeLabel(w, *panel.card, std::string(sw.name) + "Label", sw.label, 52, P::kInk, {0.5f, 1.f}, {x, -570},
                   {260, 70}, TextAnchor::MiddleCenter, true);
         Image& off = MakeDisc(w, b.gameObject(), "Off", P::kBerry, {1.f, 1.f}, {-20, -20}, 100);
         off.raycastTarget = false;
@@ -503,7 +505,7 @@ void BuildSettings(World& w, const Ref<UiManager>& u, Button& settingsButton) {
     const Link links[] = {{"PrivacyBtn", "Privacy", &SettingSctript::privacyPolicy},
                           {"MoreGamesBtn", "More games", &SettingSctript::MoreGames},
                           {"RateBtn", "Rate us  ★", &SettingSctript::RateUs}};
-    float y = 520;
+    float y = 560;
     for (const Link& link : links) {
         Button& b = CardButton(w, *panel.card, link.name, P::kGrape, {0.5f, 0.f}, {0, y}, {620, 140}, 70);
         Caption(w, b.gameObject(), std::string(link.name) + "Label", link.label, 60, P::kWhite, {0.5f, 0.5f}, {0, 0},
@@ -540,7 +542,8 @@ void BuildMainMenu(World& world) {
     // ---- The menu's own screen: title and settings button ----
     GameObject& canvas = MakeCanvas(w, "MenuCanvas", 0);
     Caption(w, canvas, "Title", "Toy Brew", 150, P::kBerry, {0.5f, 1.f}, {0, -320}, {1000, 200});
-    Button& settingsButton = DiscButton(w, canvas, "SettingsBtn", P::kGrape, {1.f, 1.f}, {-120, -250}, 150, "⚙", 100);
+    // Level with the coins in the top corner, clear of the title on any width.
+    Button& settingsButton = DiscButton(w, canvas, "SettingsBtn", P::kGrape, {1.f, 1.f}, {-110, -120}, 150, "⚙", 100);
     Feedback(settingsButton, u);
 
     // ---- The layer: coins, the big buttons, the home button ----

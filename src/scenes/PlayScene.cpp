@@ -616,7 +616,8 @@ void Buttons(Build& s) {
     none.gameObject().SetActive(false);
     s.play.NoToyText = none.gameObject();
 
-    MakeButton(w, canvas, "ResetBtn", "↺", P::kMint, {1.f, 0.f}, {-140, 140}, {170, 170}, 100).onClick.AddListener(
+    // Level with the home button, above the banner strip.
+    MakeButton(w, canvas, "ResetBtn", "↺", P::kMint, {1.f, 0.f}, {-140, 270}, {170, 170}, 100).onClick.AddListener(
         call(&playmode::resetTheGame));
 
     Image& panelBack = MakeBox(w, canvas, "PlaySettingsPanel", {0.2f, 0.15f, 0.3f, 0.55f}, {0.5f, 0.5f}, {0, 0}, {0, 0},
@@ -624,21 +625,21 @@ void Buttons(Build& s) {
     panelBack.gameObject().GetComponent<RectTransform>()->Stretch();
     GameObject& panel = panelBack.gameObject();
     panel.AddComponent<UiCheck>();
-    Image& card = MakeBox(w, panel, "PlaySettingsCard", P::kCream, {0.5f, 0.5f}, {0, 0}, {700, 1100});
+    Image& card = MakeBox(w, panel, "PlaySettingsCard", P::kCream, {0.5f, 0.5f}, {0, 0}, {700, 1200});
     MakeLabel(w, card.gameObject(), "PlaySettingsTitle", "Settings", 90, P::kBerry, {0.5f, 1.f}, {0, -90}, {600, 120},
               TextAnchor::MiddleCenter, true);
     GameObject& c = card.gameObject();
     s.play.SoundOff = Switch(w, c, "PlaySoundBtn", "Sound", P::kSun, -230, call(&playmode::Sounds));
     s.play.MusicOff = Switch(w, c, "PlayMusicBtn", "Music", P::kMint, -390, call(&playmode::Music));
     s.play.viboff = Switch(w, c, "PlayVibrationBtn", "Buzz", P::kSky, -550, call(&playmode::Vibrations));
-    MakeButton(w, c, "PlayPrivacyBtn", "Privacy", P::kGrape, {0.5f, 1.f}, {0, -710}, {560, 120}, 50)
+    MakeButton(w, c, "PlayPrivacyBtn", "Privacy", P::kGrape, {0.5f, 1.f}, {0, -720}, {560, 140}, 50)
         .onClick.AddListener(call(&playmode::privacyPolicy));
-    MakeButton(w, c, "PlayMoreGamesBtn", "More games", P::kGrape, {0.5f, 1.f}, {0, -850}, {560, 120}, 50)
+    MakeButton(w, c, "PlayMoreGamesBtn", "More games", P::kGrape, {0.5f, 1.f}, {0, -880}, {560, 140}, 50)
         .onClick.AddListener(call(&playmode::MoreGames));
-    MakeButton(w, c, "PlayRateBtn", "Rate us  ★", P::kBerry, {0.5f, 1.f}, {0, -990}, {560, 120}, 50)
+    MakeButton(w, c, "PlayRateBtn", "Rate us  ★", P::kBerry, {0.5f, 1.f}, {0, -1040}, {560, 140}, 50)
         .onClick.AddListener(call(&playmode::RateUs));
     Ref<GameObject> panelRef = panel;
-    MakeButton(w, c, "PlaySettingsClose", "✕", P::kBerry, {1.f, 1.f}, {-40, -40}, {120, 120}, 70).onClick.AddListener(
+    MakeButton(w, c, "PlaySettingsClose", "✕", P::kBerry, {1.f, 1.f}, {-80, -80}, {140, 140}, 70).onClick.AddListener(
         [panelRef] {
             if (GameObject* p = panelRef.Get()) p->SetActive(false);
         });
