@@ -22,12 +22,12 @@ GameObject& BuildConsentDialogue(World& world) {
     // Takes every press that misses the card's own controls.
     Image& blocker = MakeBox(world, root, "ConsentBlocker", {0.1f, 0.1f, 0.2f, 0.55f}, {0.5f, 0.5f}, {0, 0}, {0, 0}, false);
     blocker.gameObject().GetComponent<RectTransform>()->Stretch();
-    // Tall enough to cover the splash's name whole, so none of it peeks out.
-    Image& card = MakeBox(world, root, "ConsentCard", P::kCream, {0.5f, 0.5f}, {0, 0}, {940, 1400});
+    // Below the splash's name and tagline, which stay whole above it on every screen.
+    Image& card = MakeBox(world, root, "ConsentCard", P::kCream, {0.5f, 0.5f}, {0, -220}, {940, 1160});
     GameObject& c = card.gameObject();
-    MakeLabel(world, c, "ConsentTitle", "How old are you?", 76, P::kBerry, {0.5f, 1.f}, {0, -170}, {900, 140},
+    MakeLabel(world, c, "ConsentTitle", "How old are you?", 76, P::kBerry, {0.5f, 1.f}, {0, -150}, {900, 140},
               TextAnchor::MiddleCenter, true);
-    MakeLabel(world, c, "ConsentNote", "Ask a grown-up to help", 56, P::kInk, {0.5f, 1.f}, {0, -290}, {880, 90});
+    MakeLabel(world, c, "ConsentNote", "Ask a grown-up to help", 56, P::kInk, {0.5f, 1.f}, {0, -270}, {880, 90});
 
     Text& counter = MakeLabel(world, c, "AgeCounter", "0 Year(s) old", 80, P::kGrape, {0.5f, 0.5f}, {0, 150},
                               {880, 130}, TextAnchor::MiddleCenter, true);
@@ -38,7 +38,10 @@ GameObject& BuildConsentDialogue(World& world) {
     Image& hitArea = MakeBox(world, c, "AgeSlider", Color{1.f, 1.f, 1.f, 0.f}, {0.5f, 0.5f}, {0, 0}, {820, 150}, false);
     GameObject& sliderObject = hitArea.gameObject();
     Image& track = MakeBox(world, sliderObject, "Track", P::kWhite, {0.5f, 0.5f}, {0, 0}, {0, 0});
-    track.gameObject().GetComponent<RectTransform>()->SetOffsets({30, 30}, {-30, -30});
+    RectTransform& bar = *track.gameObject().GetComponent<RectTransform>();
+    bar.anchorMin = {0.f, 0.f};
+    bar.anchorMax = {1.f, 1.f};
+    bar.SetOffsets({30, 30}, {-30, -30});
     track.raycastTarget = false;
     RectTransform& fillArea = FillParent(world, sliderObject, "Fill Area");
     fillArea.SetOffsets({30, 30}, {-30, -30});
@@ -57,7 +60,7 @@ GameObject& BuildConsentDialogue(World& world) {
     slider.SetMinValue(0);
     slider.SetValueWithoutNotify(0);
 
-    Button& go = MakeButton(world, c, "ConsentContinue", "Continue", P::kBerry, {0.5f, 0.f}, {0, 350}, {560, 170}, 80);
+    Button& go = MakeButton(world, c, "ConsentContinue", "Continue", P::kBerry, {0.5f, 0.f}, {0, 330}, {560, 170}, 80);
     Button& privacy = MakeButton(world, c, "ConsentPrivacy", "Privacy", P::kGrape, {0.5f, 0.f}, {-200, 130},
                                  {340, 140}, 48);
     Button& terms = MakeButton(world, c, "ConsentTerms", "Terms", P::kGrape, {0.5f, 0.f}, {200, 130}, {340, 140}, 48);
