@@ -162,9 +162,10 @@ private:
         }
     }
 
-    bool Excepted(const Element& e, const char* rule) const {
+    bool Excepted(const Element& e, const char* rule, const Element* other) const {
         for (const LayoutException& x : rules_.exceptions) {
             if (x.rule != rule) continue;
+            if (!x.with.empty() && (!other || other->object->name.rfind(x.with, 0) != 0)) continue;
             const std::string& p = e.path;
             if (p == x.element || (p.size() > x.element.size() && p.compare(p.size() - x.element.size(), x.element.size(), x.element) == 0 &&
                                    p[p.size() - x.element.size() - 1] == '/'))
@@ -173,8 +174,8 @@ private:
         return false;
     }
 
-    void Fault(const Element& e, const char* rule, std::string detail) {
-        if (!Excepted(e, rule)) faults.push_back({e.path, rule, std::move(detail)});
+    void Fault(const Element& e, const char* rule, std::string detail, const Element* other = nullptr) {
+        if (!Excepted(e, rule, other)) faults.push_back({e.path, rule, std::move(detail)});
     }
 
     // The card an element is drawn on: the nearest image above it that is
@@ -235,7 +236,7 @@ private:
             for (const Element& other : elements_) {
                 if (!Pressable(other) || Related(e, other) || bannerFree != BannerFree(other)) continue;
                 if (hit && (hit == other.object || IsAbove(*other.object, *hit)) && !IsAbove(*e.object, *hit) && hit != e.object)
-                    Fault(e, LayoutRule::kBehindButton, "its middle presses " + other.path);
+                    Fault(e, LayoutRule::kBehindButton, "its middle presses " + other.path, &other);
             }
         }
     }
@@ -244,7 +245,7 @@ private:
         for (const Element& later : elements_) {
             if (later.order <= e.order || !IsOpaqueCard(later) || Related(e, later)) continue;
             if (Overlap(e.shown, later.shown) && !Inside(e.shown, later.shown))
-                Fault(e, LayoutRule::kTextHalfHidden, "under " + later.path + " " + Describe(later.shown));
+                Fault(e, LayoutRule::kTextHalfHidden, "under " + later.path + " " + Describe(later.shown), &later);
         }
     }
 
@@ -256,9 +257,12 @@ private:
                 const Element& b = elements_[j];
                 if (b.behindPanel || b.hidden || Related(a, b) || !Overlap(a.shown, b.shown)) continue;
                 if (a.text && b.text && !IsShadowPair(a, b))
-                    Fault(b, LayoutRule::kTextsOverlap, "over " + a.path + " \"" + a.text->text + "\"");
+                    Fault(b, LayoutRule::kTextsOverlap, "over " + a.path + " \"" + a.text->text + "\"", &a);
                 if (Pressable(a) && Pressable(b) && BannerFree(a) == BannerFree(b))
-                    Fault(b, LayoutRule::kBehindButton, "over " + a.path);
+                    Fault(b, LayoutRule::kBehindButton, "over " + a.path, &a);
+                // A button over a label that is not its own hides it.
+                if (a.text && Pressable(b) && b.image) Fault(a, LayoutRule::kBehindButton, "under " + b.path, &b);
+                if (b.text && Pressable(a) && a.image) Fault(b, LayoutRule::kBehindButton, "over " + a.path, &a);
             }
         }
     }

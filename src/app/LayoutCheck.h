@@ -6,8 +6,9 @@
 //   outside its card  an element spills past the card it is drawn on (the
 //                     nearest image above it that is not the whole screen)
 //   under the banner  a button reaches into the banner strip
-//   behind a button   two buttons overlap, or a press on a button's middle
-//                     lands on another button
+//   behind a button   two buttons overlap, a press on a button's middle
+//                     lands on another button, or a button and a label that
+//                     is not its own overlap
 //   texts overlap     two labels' letters overlap
 //   text too big      a label's text needs more room than its box
 //   text half hidden  a card drawn later covers part of a label
@@ -50,6 +51,9 @@ struct LayoutException {
     std::string element;
     std::string rule;
     std::string reason;
+    // For a rule between two elements: only where the other one's name
+    // starts with this (empty: any).
+    std::string with;
 };
 
 struct LayoutRules {

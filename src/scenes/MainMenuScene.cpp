@@ -134,12 +134,15 @@ struct Panel {
 // A pop-up: a dimmed screen that holds presses, a card, a title and a
 // close button. Closed until opened.
 Panel MakePanel(World& w, GameObject& layer, const Ref<UiManager>& ui, const std::string& name, Vec2 cardSize,
-                const std::string& title, Color titleColor, bool closeButton = true) {
+                const std::string& title, Color titleColor, bool closeButton = true, float titleSize = 100) {
     GameObject& root = FillParent(w, layer, name).gameObject();
     root.AddComponent<Image>().color = kDim;
     root.AddComponent<UiCheck>();
     GameObject& card = Card(w, root, name + "Card", P::kCream, {0.5f, 0.5f}, {0, 0}, cardSize, 80).gameObject();
-    Caption(w, card, name + "Title", title, 100, titleColor, {0.5f, 1.f}, {0, -110}, {cardSize.x - 220, 150});
+    // The title stays in the middle, clear of the close button in the corner.
+    const float margin = closeButton ? 190.f : 110.f;
+    Caption(w, card, name + "Title", title, titleSize, titleColor, {0.5f, 1.f}, {0, -110},
+            {cardSize.x - 2 * margin, 150});
     if (closeButton) {
         Button& close = DiscButton(w, card, name + "Close", P::kBerry, {1.f, 1.f}, {-80, -80}, 140, "✕", 72);
         Feedback(close, ui);
@@ -412,7 +415,7 @@ void BuildPopUps(World& w, GameObject& layer, UiManager& ui) {
     // Earn coins: opened when a purchase fails. The auction comes with the
     // gallery and its rewarded videos.
     // Top to bottom: title, coin, the words, the auction's price, the buttons.
-    Panel earn = MakePanel(w, layer, u, "EarnCoinsPanel", {900, 1200}, "More coins!", P::kBerry);
+    Panel earn = MakePanel(w, layer, u, "EarnCoinsPanel", {960, 1200}, "More coins!", P::kBerry, true, 80);
     Image& bigCoin = MakeBox(w, *earn.card, "EarnCoinsCoin", P::kWhite, {0.5f, 0.5f}, {0, 200}, {200, 200}, false);
     bigCoin.sprite = MenuIcons::Coin();
     MakeLabel(w, *earn.card, "EarnCoinsText", "That needs more coins.\nPlay with your toys to earn some!", 56,

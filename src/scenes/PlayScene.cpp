@@ -626,7 +626,8 @@ void Buttons(Build& s) {
     GameObject& panel = panelBack.gameObject();
     panel.AddComponent<UiCheck>();
     Image& card = MakeBox(w, panel, "PlaySettingsCard", P::kCream, {0.5f, 0.5f}, {0, 0}, {700, 1200});
-    MakeLabel(w, card.gameObject(), "PlaySettingsTitle", "Settings", 90, P::kBerry, {0.5f, 1.f}, {0, -90}, {600, 120},
+    // Left of the close button in the corner.
+    MakeLabel(w, card.gameObject(), "PlaySettingsTitle", "Settings", 90, P::kBerry, {0.5f, 1.f}, {-70, -90}, {500, 120},
               TextAnchor::MiddleCenter, true);
     GameObject& c = card.gameObject();
     s.play.SoundOff = Switch(w, c, "PlaySoundBtn", "Sound", P::kSun, -230, call(&playmode::Sounds));

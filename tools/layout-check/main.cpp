@@ -38,6 +38,12 @@ const std::vector<LayoutException> kEverywhere = {
     {"Frame", LayoutRule::kOutsideCard, "the offer frame rings its tile from outside"},
     {"Highlight", LayoutRule::kOutsideCard, "a selection ring lies around its tab or tile"},
     {"Off", LayoutRule::kOutsideCard, "the OFF badge is pinned over the switch's edge"},
+    {"Name", LayoutRule::kBehindButton, "a locked item's name shows through its lock cover, which takes the press for the item",
+     "Lock"},
+    {"Name", LayoutRule::kBehindButton, "a video-locked item's name shows through its cover, which takes the press for the item",
+     "VideoLock"},
+    {"PriceLabel", LayoutRule::kBehindButton, "the price tag lies on the lock cover, which takes the press for the item",
+     "Lock"},
 };
 
 // A panel or pop-up the demo does not open: after the demo's screen `after`,
