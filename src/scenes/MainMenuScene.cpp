@@ -70,6 +70,7 @@ constexpr Color kLockCover{0.26f, 0.22f, 0.40f, 0.62f};
 constexpr Color kSkyBlue{0.40f, 0.70f, 0.98f, 1.f};
 constexpr Color kOrange{1.f, 0.60f, 0.22f, 1.f};
 constexpr Vec2 kCell{270, 380};
+constexpr Vec2 kToyCell{270, 360};  // the gallery's tiles: portrait, as the snapshots are
 constexpr float kButtonTextSize = 64;
 
 // ---- Interface pieces ----
@@ -331,8 +332,11 @@ GameObject& BuildToyEntry(World& w) {
     GameObject& button = FillParent(w, entry, "ToyButton").gameObject();
     button.AddComponent<Image>().color = P::kWhite;
     button.AddComponent<Button>();
-    Image& highlight = MakeBox(w, button, "Highlight", P::kSun, {0.5f, 0.5f}, {0, 0}, {0, 0});
-    highlight.gameObject().GetComponent<RectTransform>()->Stretch(-10);
+    // A ring just inside the tile's edge, around the picture: it never
+    // spills past the tile, nor under the list's edge when the tile is at the top.
+    Image& highlight = MakeBox(w, button, "Highlight", P::kSun, {0.5f, 0.5f}, {0, 0}, {0, 0}, false);
+    highlight.gameObject().GetComponent<RectTransform>()->Stretch();
+    highlight.sprite = MenuIcons::Frame(kToyCell, 10, 12);
     highlight.raycastTarget = false;
     highlight.gameObject().SetActive(false);
     RectTransform& picture = FillParent(w, button, "Picture");
@@ -356,7 +360,7 @@ void BuildGallery(World& w, GameObject& layer, UiManager& ui, Button& galleryBut
     scroll.AddComponent<ScrollRect>().content = *grid.GetComponent<RectTransform>();
     auto& layout = grid.AddComponent<GridLayoutGroup>();
     // Portrait cells, as the snapshots are.
-    layout.cellSize = {270, 360};
+    layout.cellSize = kToyCell;
     layout.spacing = {30, 30};
     layout.constraint = GridConstraint::FixedColumnCount;
     layout.constraintCount = 3;

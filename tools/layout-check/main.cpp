@@ -36,7 +36,8 @@ namespace {
 const std::vector<LayoutException> kEverywhere = {
     {"Mark", LayoutRule::kOutsideCard, "the chosen tick is a badge pinned over the tile's corner"},
     {"Frame", LayoutRule::kOutsideCard, "the offer frame rings its tile from outside"},
-    {"Highlight", LayoutRule::kOutsideCard, "a selection ring lies around its tab or tile"},
+    {"PotsTab/Highlight", LayoutRule::kOutsideCard, "the open tab's ring lies around it"},
+    {"RoomsTab/Highlight", LayoutRule::kOutsideCard, "the open tab's ring lies around it"},
     {"Off", LayoutRule::kOutsideCard, "the OFF badge is pinned over the switch's edge"},
     {"Name", LayoutRule::kBehindButton, "a locked item's name shows through its lock cover, which takes the press for the item",
      "Lock"},
