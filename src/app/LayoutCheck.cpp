@@ -6,6 +6,8 @@
 #include <optional>
 
 #include "platform/core/Screen.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
 #include "platform/core/World.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
@@ -291,6 +293,46 @@ std::vector<LayoutFault> CheckLayout(World& world, const LayoutRules& rules) {
     Walk walk(rules);
     walk.Run(world);
     return std::move(walk.faults);
+}
+
+std::vector<LayoutFault> CheckSceneObjectsOnScreen(const std::vector<std::string>& names,
+                                                   const std::vector<Rect>& bannerStrips) {
+    std::vector<LayoutFault> faults;
+    Camera* camera = Camera::main();
+    if (!camera) return faults;
+    const Rect screen{0, 0, float(Screen::Width()), float(Screen::Height())};
+    for (const std::string& name : names) {
+        GameObject* object = GameObject::Find(name);
+        if (!object || !object->activeInHierarchy()) continue;
+        std::optional<Rect> drawn;
+        auto add = [&](const Bounds& b) {
+            const Vec3 lo = b.Min(), hi = b.Max();
+            for (int corner = 0; corner < 8; ++corner) {
+                const Vec3 p{corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y, corner & 4 ? hi.z : lo.z};
+                const Vec3 s = camera->WorldToScreenPoint(p);
+                const Rect dot{s.x, s.y, 0, 0};
+                if (!drawn) drawn = dot;
+                const float x0 = std::min(drawn->x, s.x), y0 = std::min(drawn->y, s.y);
+                const float x1 = std::max(drawn->xMax(), s.x), y1 = std::max(drawn->yMax(), s.y);
+                drawn = Rect{x0, y0, x1 - x0, y1 - y0};
+            }
+        };
+        std::vector<GameObject*> open{object};
+        while (!open.empty()) {
+            GameObject* o = open.back();
+            open.pop_back();
+            if (!o->activeInHierarchy()) continue;
+            for (Renderer* r : o->GetComponents<Renderer>())
+                if (r->isActiveAndEnabled()) add(r->bounds());
+            for (Transform* child : o->transform().children()) open.push_back(&child->gameObject());
+        }
+        if (!drawn) continue;
+        if (!Inside(*drawn, screen)) faults.push_back({name, LayoutRule::kOffScreen, Describe(*drawn)});
+        for (const Rect& strip : bannerStrips)
+            if (Overlap(*drawn, strip, 0.f))
+                faults.push_back({name, LayoutRule::kUnderBanner, Describe(*drawn) + " strip " + Describe(strip)});
+    }
+    return faults;
 }
 
 std::string FormatFault(const std::string& screen, const LayoutFault& fault) {

@@ -73,6 +73,13 @@ inline constexpr float kSmallestButtonPoints = 44.f;
 // Every fault of the interface of `world` as it stands, in draw order.
 std::vector<LayoutFault> CheckLayout(World& world, const LayoutRules& rules);
 
+// The scene objects a child plays with are seen whole: every renderer under
+// each named object that is on lies inside the screen as the main camera
+// shows it (rule: off screen), and none reaches into a banner strip (rule:
+// under the banner). Names of objects that are off are skipped.
+std::vector<LayoutFault> CheckSceneObjectsOnScreen(const std::vector<std::string>& names,
+                                                   const std::vector<Rect>& bannerStrips);
+
 // One line a fault: "SCREEN: ELEMENT: RULE (DETAIL)".
 std::string FormatFault(const std::string& screen, const LayoutFault& fault);
 

@@ -82,7 +82,9 @@ constexpr Vec3 kToyBase{0.f, 1.0f, kToyZ};
 constexpr Vec3 kCameraPosition{0.f, 1.75f, -8.3f};
 constexpr Vec3 kCameraTarget{0.f, 1.55f, kToyZ};
 constexpr float kFieldOfView = 48.f;
-constexpr Vec3 kStickRest{0.62f, 0.55f, kToyZ};  // clear of the lighting toys
+// Clear of the lighting toys, and of the banner strip and the reset button
+// under it on a narrow phone.
+constexpr Vec3 kStickRest{0.62f, 0.9f, kToyZ};
 constexpr int kPopFingers = 4;
 constexpr float kPresserRadius = 0.04f;
 constexpr float kBubbleRadius = 0.08f;
@@ -544,8 +546,9 @@ void SquishyStage(Build& s) {
     }
     manager.toys.emplace_back(JellyToy(s, stage));
     for (int i = 0; i < int(ToyRoster::kSticks.size()); ++i) {
+        // Near the camera, so far enough in that a narrow phone shows its head whole.
         GameObject& stick = StickLook(s.w, stage, "SquishyStick" + std::to_string(i), i,
-                                      {0.5f, 1.5f, StickMaker::kBeforeToyZ});
+                                      {0.32f, 1.5f, StickMaker::kBeforeToyZ});
         // Facing the camera: its backward ray points into the toy.
         stick.transform().SetEulerAngles({0, 180, 0});
         StickDrag(stick, true);

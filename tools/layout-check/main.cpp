@@ -47,17 +47,26 @@ const std::vector<LayoutException> kEverywhere = {
      "Lock"},
 };
 
-// A panel or pop-up the demo does not open: after the demo's screen `after`,
-// `open` (script lines, then the code step if any) brings it up, it is
-// checked as `screen`, and `close` puts the game back as the demo left it.
+// A panel, pop-up or toy the demo does not open: after the demo's screen
+// `after`, `open` (the code step if any, then script lines) brings it up, it
+// is checked as `screen`, and `close` puts the game back as the demo left it.
+// `sceneObjects`: toys and sticks that must be seen whole there.
 struct Panel {
     std::string after;
     std::string screen;
     std::string open;
     std::function<void()> openByCode;
     std::string close;
-    std::vector<LayoutException> exceptions;
+    std::vector<LayoutException> exceptions = {};
+    std::vector<std::string> sceneObjects = {};
 };
+
+// Every stick of a stage, by its name and number (only the one picked is on).
+std::vector<std::string> Sticks(const std::string& name) {
+    std::vector<std::string> out;
+    for (int i = 0; i < 4; ++i) out.push_back(name + std::to_string(i));
+    return out;
+}
 
 // To check one more panel, add a line here: the demo screen it opens over
 // (the NAME of a demo screenshot demo-NN-NAME.png), the screen's name, the
@@ -72,6 +81,11 @@ std::vector<Panel> ExtraPanels() {
          },
          "wait 0.7\ntap NoVideoOk\nwait 0.7\n", {}},
         {"play-cube", "play-settings", "tap PlaySettingsBtn\nwait 0.7\n", nullptr, "tap PlaySettingsClose\nwait 0.7\n", {}},
+        // The stages the demo's toys do not show, with their sticks.
+        {"play-tap", "play-lighting", "play-toy LightStar\nwait-scene toys 10\nwait 2.2\n", nullptr, "", {},
+         Sticks("LightStick")},
+        {"play-tap", "play-squishy", "play-toy SquishyBun\nwait-scene toys 10\nwait 2.2\n", nullptr,
+         "play-toy Doggy\nwait-scene toys 10\nwait 2.2\n", {}, Sticks("SquishyStick")},
     };
 }
 
@@ -82,6 +96,7 @@ struct Stop {
     std::string script;
     std::function<void()> openByCode;
     std::vector<LayoutException> exceptions;
+    std::vector<std::string> sceneObjects;
 };
 
 // The demo's script cut at its screenshots: each demo-NN-NAME.png is the
@@ -101,15 +116,15 @@ std::vector<Stop> Tour() {
         std::string name = line.substr(shot.size());
         name = name.substr(name.find('-') + 1);
         name = name.substr(0, name.rfind(".png"));
-        stops.push_back({name, script, nullptr, {}});
+        stops.push_back({name, script, nullptr, {}, {}});
         script.clear();
         for (const Panel& p : panels) {
             if (p.after != name) continue;
-            stops.push_back({p.screen, p.open, p.openByCode, p.exceptions});
-            stops.push_back({"", p.close, nullptr, {}});
+            stops.push_back({p.screen, p.open, p.openByCode, p.exceptions, p.sceneObjects});
+            stops.push_back({"", p.close, nullptr, {}, {}});
         }
     }
-    if (!script.empty()) stops.push_back({"", script, nullptr, {}});
+    if (!script.empty()) stops.push_back({"", script, nullptr, {}, {}});
     return stops;
 }
 
@@ -170,7 +185,8 @@ private:
         rules.bannerFreeCanvases = {"TestAdOverlay"};
         rules.exceptions = kEverywhere;
         rules.exceptions.insert(rules.exceptions.end(), stop.exceptions.begin(), stop.exceptions.end());
-        const std::vector<LayoutFault> faults = CheckLayout(world, rules);
+        std::vector<LayoutFault> faults = CheckLayout(world, rules);
+        for (LayoutFault& f : CheckSceneObjectsOnScreen(stop.sceneObjects, rules.bannerStrips)) faults.push_back(std::move(f));
         for (const LayoutFault& f : faults) std::printf("%s\n", FormatFault(stop.screen, f).c_str());
         faults_ += int(faults.size());
         if (settings_.pictures) hooks_.screenshot(ScreenshotPath(stop.screen + ".png"));
