@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <optional>
 
+#include "ads/AdsManager.h"
+#include "app/TestAdOverlay.h"
 #include "platform/core/Screen.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
@@ -192,6 +194,13 @@ private:
     }
 
     bool Pressable(const Element& e) const { return e.selectable && !e.behindPanel && !e.hidden; }
+    // An image other elements are drawn on (a panel's card, a tile).
+    bool IsCard(const Element& e) const {
+        if (!e.image || FillsScreen(e.shown) || e.behindPanel || e.hidden) return false;
+        for (const Element& o : elements_)
+            if (o.order > e.order && IsAbove(*e.object, *o.object)) return true;
+        return false;
+    }
     // The ads' own buttons (a banner) lie where the banner rule wants them.
     bool BannerFree(const Element& e) const {
         return std::find(rules_.bannerFreeCanvases.begin(), rules_.bannerFreeCanvases.end(),
@@ -220,11 +229,11 @@ private:
                 Fault(e, LayoutRule::kTextTooBig, buffer);
             }
         }
-        if (!Pressable(e)) return;
         const bool bannerFree = BannerFree(e);
-        if (!bannerFree)
+        if (!bannerFree && (Pressable(e) || IsCard(e) || e.text))
             for (const Rect& strip : rules_.bannerStrips)
                 if (Overlap(e.shown, strip, 0.f)) Fault(e, LayoutRule::kUnderBanner, Describe(e.shown) + " strip " + Describe(strip));
+        if (!Pressable(e)) return;
         const float points = std::min(e.rect.width, e.rect.height) / std::max(1e-6f, rules_.pixelsPerPoint);
         if (points + 0.01f < kSmallestButtonPoints) {
             char buffer[96];
@@ -263,6 +272,7 @@ private:
                 if (Pressable(a) && Pressable(b) && BannerFree(a) == BannerFree(b))
                     Fault(b, LayoutRule::kBehindButton, "over " + a.path, &a);
                 // A button over a label that is not its own hides it.
+                if (BannerFree(a) != BannerFree(b)) continue;  // the banner rule's
                 if (a.text && Pressable(b) && b.image) Fault(a, LayoutRule::kBehindButton, "under " + b.path, &b);
                 if (b.text && Pressable(a) && a.image) Fault(b, LayoutRule::kBehindButton, "over " + a.path, &a);
             }
@@ -282,6 +292,31 @@ private:
 };
 
 }  // namespace
+
+LayoutRules GameLayoutRules() {
+    LayoutRules rules;
+    const float w = float(Screen::Width()), h = float(Screen::Height());
+    rules.pixelsPerPoint = PixelsPerPoint(Screen::Width(), Screen::Height());
+    const float strip = TestAdOverlay::kBannerHeight * std::min(w / Canvas::kReferenceWidth, h / Canvas::kReferenceHeight);
+    AdsManager* ads = AdsManager::Instance.Get();
+    const bool top = ads && ads->bannerPlacement == AdsManager::BannerPlacement::Top;
+    rules.bannerStrips = {Rect{0.f, top ? h - strip : 0.f, w, strip}};
+    rules.bannerFreeCanvases = {"TestAdOverlay"};
+    rules.exceptions = {
+        {"Mark", LayoutRule::kOutsideCard, "the chosen tick is a badge pinned over the tile's corner"},
+        {"Frame", LayoutRule::kOutsideCard, "the offer frame rings its tile from outside"},
+        {"PotsTab/Highlight", LayoutRule::kOutsideCard, "the open tab's ring lies around it"},
+        {"RoomsTab/Highlight", LayoutRule::kOutsideCard, "the open tab's ring lies around it"},
+        {"Off", LayoutRule::kOutsideCard, "the OFF badge is pinned over the switch's edge"},
+        {"Name", LayoutRule::kBehindButton,
+         "a locked item's name shows through its lock cover, which takes the press for the item", "Lock"},
+        {"Name", LayoutRule::kBehindButton,
+         "a video-locked item's name shows through its cover, which takes the press for the item", "VideoLock"},
+        {"PriceLabel", LayoutRule::kBehindButton, "the price tag lies on the lock cover, which takes the press for the item",
+         "Lock"},
+    };
+    return rules;
+}
 
 float PixelsPerPoint(int width, int height) {
     const float shorter = float(std::min(width, height)), longer = float(std::max(width, height));

@@ -5,7 +5,7 @@
 //   off screen        a visible element reaches past the screen's edge
 //   outside its card  an element spills past the card it is drawn on (the
 //                     nearest image above it that is not the whole screen)
-//   under the banner  a button reaches into the banner strip
+//   under the banner  a button, a card or a label reaches into the banner strip
 //   behind a button   two buttons overlap, a press on a button's middle
 //                     lands on another button, or a button and a label that
 //                     is not its own overlap
@@ -64,6 +64,12 @@ struct LayoutRules {
     float pixelsPerPoint = 1.f;
     std::vector<LayoutException> exceptions;
 };
+
+// The game's rules at the screen's size as it is now: the banner strip at
+// the edge the ads facade puts its banner, as tall as the test overlay draws
+// it; the ads' own canvas free of it; a finger's size in pixels; and the
+// deliberate overlaps of the game's interface, each with its reason.
+LayoutRules GameLayoutRules();
 
 // A finger's size on a screen: phones are taken as 360 points across their
 // shorter side, tablets (less than 3:2) as 768.

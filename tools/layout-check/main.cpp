@@ -16,36 +16,19 @@
 #include <string>
 #include <vector>
 
-#include "ads/AdsManager.h"
 #include "app/App.h"
 #include "app/LayoutCheck.h"
 #include "app/ScriptRunner.h"
-#include "app/TestAdOverlay.h"
 #include "menus/UiManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Screen.h"
-#include "platform/ui/Canvas.h"
 
 namespace tb {
 namespace {
 
 // ---- What is checked ----
-
-// Rules that are wrong for an element by design, with the reason, on every
-// screen.
-const std::vector<LayoutException> kEverywhere = {
-    {"Mark", LayoutRule::kOutsideCard, "the chosen tick is a badge pinned over the tile's corner"},
-    {"Frame", LayoutRule::kOutsideCard, "the offer frame rings its tile from outside"},
-    {"PotsTab/Highlight", LayoutRule::kOutsideCard, "the open tab's ring lies around it"},
-    {"RoomsTab/Highlight", LayoutRule::kOutsideCard, "the open tab's ring lies around it"},
-    {"Off", LayoutRule::kOutsideCard, "the OFF badge is pinned over the switch's edge"},
-    {"Name", LayoutRule::kBehindButton, "a locked item's name shows through its lock cover, which takes the press for the item",
-     "Lock"},
-    {"Name", LayoutRule::kBehindButton, "a video-locked item's name shows through its cover, which takes the press for the item",
-     "VideoLock"},
-    {"PriceLabel", LayoutRule::kBehindButton, "the price tag lies on the lock cover, which takes the press for the item",
-     "Lock"},
-};
+// The rules and the game's deliberate overlaps are GameLayoutRules(); a
+// screen's own exceptions go in its Panel entry below.
 
 // A panel, pop-up or toy the demo does not open: after the demo's screen
 // `after`, `open` (the code step if any, then script lines) brings it up, it
@@ -179,27 +162,13 @@ private:
     void Check(World& world, const Stop& stop) {
         if (stop.screen.empty()) return;
         ++screens_;
-        LayoutRules rules;
-        rules.pixelsPerPoint = PixelsPerPoint(Screen::Width(), Screen::Height());
-        rules.bannerStrips = {BannerStrip()};
-        rules.bannerFreeCanvases = {"TestAdOverlay"};
-        rules.exceptions = kEverywhere;
+        LayoutRules rules = GameLayoutRules();
         rules.exceptions.insert(rules.exceptions.end(), stop.exceptions.begin(), stop.exceptions.end());
         std::vector<LayoutFault> faults = CheckLayout(world, rules);
         for (LayoutFault& f : CheckSceneObjectsOnScreen(stop.sceneObjects, rules.bannerStrips)) faults.push_back(std::move(f));
         for (const LayoutFault& f : faults) std::printf("%s\n", FormatFault(stop.screen, f).c_str());
         faults_ += int(faults.size());
         if (settings_.pictures) hooks_.screenshot(ScreenshotPath(stop.screen + ".png"));
-    }
-
-    // Where the ads facade puts its banner: a strip along one edge, as tall
-    // as the test overlay draws it.
-    static Rect BannerStrip() {
-        const float w = float(Screen::Width()), h = float(Screen::Height());
-        const float height = TestAdOverlay::kBannerHeight * std::min(w / Canvas::kReferenceWidth, h / Canvas::kReferenceHeight);
-        AdsManager* ads = AdsManager::Instance.Get();
-        const bool top = ads && ads->bannerPlacement == AdsManager::BannerPlacement::Top;
-        return {0.f, top ? h - height : 0.f, w, height};
     }
 
     void Finish() {
