@@ -63,6 +63,12 @@ std::vector<Panel> ExtraPanels() {
              if (ui && ui->NoVideoPanel) ui->OpenPanel(ui->NoVideoPanel.Get());
          },
          "wait 0.7\ntap NoVideoOk\nwait 0.7\n", {}},
+        // The cauldron's countdown before its interstitial, which it shows and closes itself.
+        {"main-menu", "ad-break", "wait 1.5\n", [] {
+             UiManager* ui = UiManager::Instance.Get();
+             if (ui && ui->loadingAdPanel) ui->loadingAdPanel->SetActive(true);
+         },
+         "wait-object TestAdClose 5\ntap TestAdClose\nwait 1\n", {}},
         {"play-cube", "play-settings", "tap PlaySettingsBtn\nwait 0.7\n", nullptr, "tap PlaySettingsClose\nwait 0.7\n", {}},
         // The stages the demo's toys do not show, with their sticks.
         {"play-tap", "play-lighting", "play-toy LightStar\nwait-scene toys 10\nwait 2.2\n", nullptr, "", {},
