@@ -220,7 +220,7 @@ GameObject& TabPanel(World& w, GameObject& card, const std::string& name) {
     grid.constraint = GridConstraint::FixedColumnCount;
     grid.constraintCount = 3;
     grid.childAlignment = TextAnchor::UpperCenter;
-    grid.padding.top = 20;
+    grid.padding.top = 40;  // room for the chosen tick over the first row's corners
     return cells;
 }
 

@@ -249,6 +249,34 @@ TEST_F(MainMenuSceneTest, FromThePlaySceneTheLayersHomeButtonLeadsBackToANewMenu
 }
 
 
+// The shop's pots are more than its window shows at once: a drag up brings
+// the last one whole into the window, where a tap reaches it.
+TEST_F(MainMenuSceneTest, ADragUpBringsTheShopsLastPotIntoItsWindow) {
+    Screen::SetSize(360, 780);
+    OpenMenu();
+    Tap("ShopBtn");
+    Frames(40);
+    GameObject* window = GameObject::Find("PotsPanel");
+    GameObject* last = GameObject::Find("PotJelly");
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(last, nullptr);
+    EXPECT_FALSE(EventSystem::ScreenCenterOf(*last).has_value()) << "the last pot starts below the window";
+    const Rect view = RectTransform::Of(*window)->ScreenRect();
+    const Vec2 from = view.Center();
+    Input::Inject(0, PointerAction::Down, from);
+    Frames(1);
+    for (int step = 1; step <= 10; ++step) {
+        Input::Inject(0, PointerAction::Move, from + Vec2(0.f, view.height * 0.06f * float(step)));
+        Frames(1);
+    }
+    Input::Inject(0, PointerAction::Up, from + Vec2(0.f, view.height * 0.6f));
+    Frames(1);
+    ASSERT_TRUE(EventSystem::ScreenCenterOf(*last).has_value());
+    const Rect tile = RectTransform::Of(*last)->ScreenRect();
+    EXPECT_GE(tile.y, view.y - 1.f);
+    EXPECT_LE(tile.yMax(), view.yMax() + 1.f);
+}
+
 // Every panel of the menu at the phone and tablet sizes where a child found
 // it wrong: the shop's seventh pot under the buy button, the auction's price
 // over the earn-coins words, the gallery under the banner with its ring
