@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "assets/MenuIcons.h"
 #include "assets/MenuMeshes.h"
 #include "assets/RoomTextures.h"
 #include "assets/SoundClips.h"
@@ -628,19 +629,23 @@ void Buttons(Build& s) {
     panelBack.gameObject().GetComponent<RectTransform>()->Stretch();
     GameObject& panel = panelBack.gameObject();
     panel.AddComponent<UiCheck>();
-    Image& card = MakeBox(w, panel, "PlaySettingsCard", P::kCream, {0.5f, 0.5f}, {0, 0}, {700, 1200});
+    // Corners of the menu's cards, not a stretched rounded box, so the
+    // title and the close button lie on the card and not past its curve.
+    constexpr Vec2 kCardSize{700, 1230};
+    Image& card = MakeBox(w, panel, "PlaySettingsCard", P::kCream, {0.5f, 0.5f}, {0, 0}, kCardSize, false);
+    card.sprite = MenuIcons::Card(kCardSize, 80);
     // Left of the close button in the corner.
     MakeLabel(w, card.gameObject(), "PlaySettingsTitle", "Settings", 90, P::kBerry, {0.5f, 1.f}, {-70, -90}, {500, 120},
               TextAnchor::MiddleCenter, true);
     GameObject& c = card.gameObject();
-    s.play.SoundOff = Switch(w, c, "PlaySoundBtn", "Sound", P::kSun, -230, call(&playmode::Sounds));
-    s.play.MusicOff = Switch(w, c, "PlayMusicBtn", "Music", P::kMint, -390, call(&playmode::Music));
-    s.play.viboff = Switch(w, c, "PlayVibrationBtn", "Buzz", P::kSky, -550, call(&playmode::Vibrations));
-    MakeButton(w, c, "PlayPrivacyBtn", "Privacy", P::kGrape, {0.5f, 1.f}, {0, -720}, {560, 140}, 50)
+    s.play.SoundOff = Switch(w, c, "PlaySoundBtn", "Sound", P::kSun, -260, call(&playmode::Sounds));
+    s.play.MusicOff = Switch(w, c, "PlayMusicBtn", "Music", P::kMint, -420, call(&playmode::Music));
+    s.play.viboff = Switch(w, c, "PlayVibrationBtn", "Buzz", P::kSky, -580, call(&playmode::Vibrations));
+    MakeButton(w, c, "PlayPrivacyBtn", "Privacy", P::kGrape, {0.5f, 1.f}, {0, -750}, {560, 140}, 50)
         .onClick.AddListener(call(&playmode::privacyPolicy));
-    MakeButton(w, c, "PlayMoreGamesBtn", "More games", P::kGrape, {0.5f, 1.f}, {0, -880}, {560, 140}, 50)
+    MakeButton(w, c, "PlayMoreGamesBtn", "More games", P::kGrape, {0.5f, 1.f}, {0, -910}, {560, 140}, 50)
         .onClick.AddListener(call(&playmode::MoreGames));
-    MakeButton(w, c, "PlayRateBtn", "Rate us  ★", P::kBerry, {0.5f, 1.f}, {0, -1040}, {560, 140}, 50)
+    MakeButton(w, c, "PlayRateBtn", "Rate us  ★", P::kBerry, {0.5f, 1.f}, {0, -1070}, {560, 140}, 50)
         .onClick.AddListener(call(&playmode::RateUs));
     Ref<GameObject> panelRef = panel;
     MakeButton(w, c, "PlaySettingsClose", "✕", P::kBerry, {1.f, 1.f}, {-80, -80}, {140, 140}, 70).onClick.AddListener(
