@@ -56,6 +56,9 @@ std::vector<std::string> Sticks(const std::string& name) {
 // taps that open it and those that close it.
 std::vector<Panel> ExtraPanels() {
     return {
+        {"shop", "shop-rooms", "tap RoomsTab\nwait 0.5\n", nullptr, "tap PotsTab\nwait 0.5\n", {}},
+        {"settings", "settings-off", "tap SoundBtn\ntap MusicBtn\ntap VibrationBtn\nwait 0.5\n", nullptr,
+         "tap SoundBtn\ntap MusicBtn\ntap VibrationBtn\nwait 0.5\n", {}},
         {"shop", "earn-coins", "tap PotRainbow/Lock\nwait 0.4\ntap BuyBtn\nwait 2.5\n", nullptr,
          "tap EarnCoinsOk\nwait 0.7\n", {}},
         {"main-menu", "no-video", "", [] {
