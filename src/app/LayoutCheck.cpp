@@ -91,16 +91,13 @@ Rect LetterRect(const Text& text, const RectTransform& rt, const Rect& box) {
 
 class Walk {
 public:
-    Walk(const LayoutRules& rules) : rules_(rules) {}
+    explicit Walk(const LayoutRules& rules) : rules_(rules) {}
 
     void Run(World& world) {
         // A fresh layout, as the next press would see it.
         if (EventSystem* events = EventSystem::current()) (void)events->RaycastTopmost(Vec2(-1.f));
         screen_ = Rect{0, 0, float(Screen::Width()), float(Screen::Height())};
-        for (Canvas* canvas : Canvas::ActiveRootCanvases(world)) {
-            canvas_ = canvas->gameObject().name;
-            Visit(canvas->gameObject(), "", std::nullopt);
-        }
+        for (Canvas* canvas : Canvas::ActiveRootCanvases(world)) Visit(canvas->gameObject(), "", std::nullopt);
         MarkCovered();
         for (const Element& e : elements_) CheckAlone(e);
         CheckPairs();
@@ -287,7 +284,6 @@ private:
 
     const LayoutRules& rules_;
     Rect screen_;
-    std::string canvas_;
     std::vector<Element> elements_;
 };
 
