@@ -183,7 +183,9 @@ private:
     void Finish() {
         over_ = true;
         std::printf("layout-check %dx%d: %d screens, %d faults\n", Screen::Width(), Screen::Height(), screens_, faults_);
-        hooks_.quit(faults_ == 0 ? 0 : 1);
+        // No screen checked is no pass: the demo's screenshots name the screens.
+        if (screens_ == 0) std::printf("layout-check: the demo named no screen to check\n");
+        hooks_.quit(faults_ == 0 && screens_ > 0 ? 0 : 1);
     }
 
     std::vector<Stop> stops_;
