@@ -203,6 +203,12 @@ screenshot demo-21-sold.png
 quit
 )";
 
+}  // namespace
+
+const char* App::DemoScript() { return kDemoScript; }
+
+namespace {
+
 std::optional<std::string> ReadText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
@@ -415,8 +421,8 @@ int App::Run() {
         scriptText = std::move(text);
     }
     EngineSetup engine;
-    if (scriptText) {
-        Script script = ParseScript(*scriptText);
+    if (scriptText || driverMaker_) {
+        Script script = ParseScript(scriptText.value_or(""));
         if (!script.error.empty()) {
             std::fprintf(stderr, "toybrew: %s: %s\n", o.demo ? "demo" : o.script.c_str(), script.error.c_str());
             return 2;
@@ -444,13 +450,15 @@ int App::Run() {
             if (ok) std::printf("Screenshot: %s\n", path.c_str());
             return ok;
         };
-        engine.driver = std::make_unique<ScriptRunner>(std::move(script), std::move(hooks));
+        engine.driver = driverMaker_ ? driverMaker_(std::move(hooks))
+                                     : std::make_unique<ScriptRunner>(std::move(script), std::move(hooks));
     }
     engine.renderer = p.renderer.get();
     // Nobody watches the demo's frames: drawing only the ones it keeps
     // takes it from minutes to seconds.
-    engine.drawOnlyWhenAsked = o.demo;
-    drawOnScreenshot = o.demo ? &world : nullptr;
+    const bool unwatched = o.demo || driverMaker_;
+    engine.drawOnlyWhenAsked = unwatched;
+    drawOnScreenshot = unwatched ? &world : nullptr;
     engine.audio = fixedClock || !o.audioOut.empty() ? AudioOutput::Silent : AudioOutput::Speakers;
     engine.ads = *adsMode;
     SetUpEngine(world, std::move(engine));

@@ -58,13 +58,13 @@ void TestAdOverlay::Build(World& world) {
     panel.SetActive(false);
 
     auto banner = [&](const char* name, Vec2 anchor, float y) {
-        Button& b = MakeButton(world, canvas, name, "Test banner", P::kSun, anchor, {0, y}, {1080, 150}, 44);
+        Button& b = MakeButton(world, canvas, name, "Test banner", P::kSun, anchor, {0, y}, {1080, kBannerHeight}, 44);
         b.onClick.AddListener(press(AdOverlayNames::kBanner));
         b.gameObject().SetActive(false);
         return Ref<GameObject>(b.gameObject());
     };
-    topBanner_ = banner("TestBannerTop", {0.5f, 1.f}, -75);
-    bottomBanner_ = banner("TestBanner", {0.5f, 0.f}, 75);
+    topBanner_ = banner("TestBannerTop", {0.5f, 1.f}, -kBannerHeight / 2);
+    bottomBanner_ = banner("TestBanner", {0.5f, 0.f}, kBannerHeight / 2);
 }
 
 void TestAdOverlay::OnAdScreenChanged(const AdScreen& screen) {

@@ -14,6 +14,9 @@ class Text;
 
 class TestAdOverlay : public Component, public AdOverlay {
 public:
+    // The banner strips' height in canvas units of the reference layout.
+    static constexpr float kBannerHeight = 150.f;
+
     // Builds the overlay on a surviving object and tells the network about it.
     static TestAdOverlay& Install(World& world);
 

@@ -139,6 +139,7 @@ void UiManager::OpenPanel(GameObject* panel) {
 void UiManager::ClosePanel(GameObject* panel) {
     PlayClip(&SoundManagerPernix_9::pointerUpSound);
     vibratoins::Vibrate();
+    ShowChosenMarks();
     Ref<GameObject> target = panel;
     GameObject* pressed = PressedButton();
     if (!pressed) {
@@ -243,6 +244,17 @@ void UiManager::buyBtn() {
     if (!shop) return;
     if (GameObject* offered = shop->LockSelelctedBtn.Get())
         if (auto* item = offered->GetComponent<ShopItemController>()) item->purchase();
+    // Bought or not, the offer is over: the child sees again what is chosen.
+    ShowChosenMarks();
+}
+
+void UiManager::ShowChosenMarks() {
+    if (ShopManager* shop = ShopManager::Instance.Get()) {
+        MenuParts::SetActive(shop->LockSelelctedImage, false);
+        MenuParts::SetActive(shop->BuyBtn, false);
+    }
+    MenuParts::SetActive(SelelctedPotImage, true);
+    MenuParts::SetActive(SelelctedEnviromentImage, true);
 }
 
 void UiManager::HomeBtn() {

@@ -106,6 +106,9 @@ private:
     void ShowEnvironment(int i);
     void ShowPot(int i);
     static void ShowMark(Ref<GameObject>& mark, const std::vector<Ref<GameObject>>& buttons, int i);
+    // Ends the shop's offer (its frame and the buy button go) and shows the
+    // chosen pot's and environment's marks, which the offer hid.
+    void ShowChosenMarks();
     // What choosing a pot or an environment shares: the pressed button (or
     // button i) gets the mark, the shop's offer mark goes, `key` stores i.
     void Choose(Ref<GameObject>& mark, const std::vector<Ref<GameObject>>& buttons, std::string_view key, int i,

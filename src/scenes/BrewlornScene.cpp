@@ -296,10 +296,12 @@ void Stick(World& w, GameObject& item, int k) {
 }
 
 // A pick button over slot `k` of the shelf: a soft disc that follows the
-// slot on the screen.
+// slot on the screen. A finger wide (44 points on a phone) and no wider, so
+// neighbouring sticks' discs stay apart on a 16:9 screen and on a tablet.
+constexpr float kPickDiameter = 136.f;
 void PickButton(World& w, GameObject& canvas, ShelfManager& shelf, int s, int k, GameObject& slot) {
     Image& disc = MakeDisc(w, canvas, "Shelf" + std::to_string(s) + "Btn" + std::to_string(k), {1.f, 1.f, 1.f, 0.18f},
-                           {0.5f, 0.5f}, {0, 0}, 150);
+                           {0.5f, 0.5f}, {0, 0}, kPickDiameter);
     Button& button = disc.gameObject().AddComponent<Button>();
     // Only the stick shelf takes picks at the start.
     button.interactable = s == 0;

@@ -22,7 +22,8 @@ GameObject& BuildConsentDialogue(World& world) {
     // Takes every press that misses the card's own controls.
     Image& blocker = MakeBox(world, root, "ConsentBlocker", {0.1f, 0.1f, 0.2f, 0.55f}, {0.5f, 0.5f}, {0, 0}, {0, 0}, false);
     blocker.gameObject().GetComponent<RectTransform>()->Stretch();
-    Image& card = MakeBox(world, root, "ConsentCard", P::kCream, {0.5f, 0.5f}, {0, 0}, {940, 1200});
+    // Below the splash's name and tagline, which stay whole above it on every screen.
+    Image& card = MakeBox(world, root, "ConsentCard", P::kCream, {0.5f, 0.5f}, {0, -220}, {940, 1160});
     GameObject& c = card.gameObject();
     MakeLabel(world, c, "ConsentTitle", "How old are you?", 76, P::kBerry, {0.5f, 1.f}, {0, -150}, {900, 140},
               TextAnchor::MiddleCenter, true);
@@ -30,15 +31,27 @@ GameObject& BuildConsentDialogue(World& world) {
 
     Text& counter = MakeLabel(world, c, "AgeCounter", "0 Year(s) old", 80, P::kGrape, {0.5f, 0.5f}, {0, 150},
                               {880, 130}, TextAnchor::MiddleCenter, true);
-    // The track fills the slider, so its middle is the middle of the range.
-    Image& track = MakeBox(world, c, "AgeSlider", P::kWhite, {0.5f, 0.5f}, {0, 0}, {760, 90});
-    GameObject& sliderObject = track.gameObject();
+    // The slider is a finger tall (clear, so presses above and below the
+    // bar still move it) around a thinner white bar. The knob slides between
+    // points half its width inside the ends, so at 0 and at 18 it lies whole
+    // on the slider and a press on any part of it grabs it.
+    Image& hitArea = MakeBox(world, c, "AgeSlider", Color{1.f, 1.f, 1.f, 0.f}, {0.5f, 0.5f}, {0, 0}, {820, 150}, false);
+    GameObject& sliderObject = hitArea.gameObject();
+    Image& track = MakeBox(world, sliderObject, "Track", P::kWhite, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    RectTransform& bar = *track.gameObject().GetComponent<RectTransform>();
+    bar.anchorMin = {0.f, 0.f};
+    bar.anchorMax = {1.f, 1.f};
+    bar.SetOffsets({30, 30}, {-30, -30});
+    track.raycastTarget = false;
     RectTransform& fillArea = FillParent(world, sliderObject, "Fill Area");
+    fillArea.SetOffsets({30, 30}, {-30, -30});
     Image& fill = MakeBox(world, fillArea.gameObject(), "Fill", P::kMint, {0.5f, 0.5f}, {0, 0}, {0, 0});
     fill.raycastTarget = false;
     RectTransform& handleArea = FillParent(world, sliderObject, "Handle Slide Area");
-    Image& handle = MakeDisc(world, handleArea.gameObject(), "Handle", P::kBerry, {0.f, 0.5f}, {0, 0}, 120);
-    handle.raycastTarget = false;
+    handleArea.SetOffsets({75, 0}, {-75, 0});
+    Image& handle = MakeDisc(world, handleArea.gameObject(), "Handle", P::kBerry, {0.f, 0.5f}, {0, 0}, 140);
+    // The slider stretches the knob over the slide area's height; this keeps it round.
+    handle.gameObject().GetComponent<RectTransform>()->sizeDelta = {140, 140 - 150};
     auto& slider = sliderObject.AddComponent<Slider>();
     slider.fillRect = *fill.gameObject().GetComponent<RectTransform>();
     slider.handleRect = *handle.gameObject().GetComponent<RectTransform>();
@@ -49,8 +62,8 @@ GameObject& BuildConsentDialogue(World& world) {
 
     Button& go = MakeButton(world, c, "ConsentContinue", "Continue", P::kBerry, {0.5f, 0.f}, {0, 330}, {560, 170}, 80);
     Button& privacy = MakeButton(world, c, "ConsentPrivacy", "Privacy", P::kGrape, {0.5f, 0.f}, {-200, 130},
-                                 {340, 110}, 48);
-    Button& terms = MakeButton(world, c, "ConsentTerms", "Terms", P::kGrape, {0.5f, 0.f}, {200, 130}, {340, 110}, 48);
+                                 {340, 140}, 48);
+    Button& terms = MakeButton(world, c, "ConsentTerms", "Terms", P::kGrape, {0.5f, 0.f}, {200, 130}, {340, 140}, 48);
 
     auto& consent = root.AddComponent<ConsentManager>();
     consent.ageCounter = counter;

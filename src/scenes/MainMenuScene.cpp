@@ -70,6 +70,7 @@ constexpr Color kLockCover{0.26f, 0.22f, 0.40f, 0.62f};
 constexpr Color kSkyBlue{0.40f, 0.70f, 0.98f, 1.f};
 constexpr Color kOrange{1.f, 0.60f, 0.22f, 1.f};
 constexpr Vec2 kCell{270, 380};
+constexpr Vec2 kToyCell{270, 360};  // the gallery's tiles: portrait, as the snapshots are
 constexpr float kButtonTextSize = 64;
 
 // ---- Interface pieces ----
@@ -134,14 +135,17 @@ struct Panel {
 // A pop-up: a dimmed screen that holds presses, a card, a title and a
 // close button. Closed until opened.
 Panel MakePanel(World& w, GameObject& layer, const Ref<UiManager>& ui, const std::string& name, Vec2 cardSize,
-                const std::string& title, Color titleColor, bool closeButton = true) {
+                const std::string& title, Color titleColor, bool closeButton = true, float titleSize = 100) {
     GameObject& root = FillParent(w, layer, name).gameObject();
     root.AddComponent<Image>().color = kDim;
     root.AddComponent<UiCheck>();
     GameObject& card = Card(w, root, name + "Card", P::kCream, {0.5f, 0.5f}, {0, 0}, cardSize, 80).gameObject();
-    Caption(w, card, name + "Title", title, 100, titleColor, {0.5f, 1.f}, {0, -110}, {cardSize.x - 220, 150});
+    // The title stays in the middle, clear of the close button in the corner.
+    const float margin = closeButton ? 190.f : 110.f;
+    Caption(w, card, name + "Title", title, titleSize, titleColor, {0.5f, 1.f}, {0, -110},
+            {cardSize.x - 2 * margin, 150});
     if (closeButton) {
-        Button& close = DiscButton(w, card, name + "Close", P::kBerry, {1.f, 1.f}, {-80, -80}, 120, "✕", 64);
+        Button& close = DiscButton(w, card, name + "Close", P::kBerry, {1.f, 1.f}, {-80, -80}, 140, "✕", 72);
         Feedback(close, ui);
         Ref<GameObject> panel = root;
         close.onClick.AddListener([ui, panel] {
@@ -200,22 +204,29 @@ GameObject& ShopEntry(World& w, GameObject& grid, const Ref<UiManager>& ui, cons
     return entry;
 }
 
+// A tab's entries: a window under the tabs, above the buy button, onto a
+// grid of any number of rows that scrolls up and down inside it. Two rows
+// show whole and the third peeks in below them, so a child sees there is
+// more. Returns the grid, whose parent is the panel the tab switches.
 GameObject& TabPanel(World& w, GameObject& card, const std::string& name) {
-    // Two rows of entries under the tabs, above the buy button.
-    GameObject& panel = MakeRect(w, card, name, {0.5f, 1.f}, {0, -790}, {900, 860}).gameObject();
-    auto& grid = panel.AddComponent<GridLayoutGroup>();
+    GameObject& panel = MakeRect(w, card, name, {0.5f, 1.f}, {0, -820}, {900, 920}).gameObject();
+    panel.AddComponent<Image>().color = Color{1.f, 1.f, 1.f, 0.f};  // presses between the cells scroll too
+    panel.AddComponent<RectMask2D>();
+    GameObject& cells = FillParent(w, panel, name + "Grid").gameObject();
+    panel.AddComponent<ScrollRect>().content = *cells.GetComponent<RectTransform>();
+    auto& grid = cells.AddComponent<GridLayoutGroup>();
     grid.cellSize = kCell;
     grid.spacing = {26, 40};
     grid.constraint = GridConstraint::FixedColumnCount;
     grid.constraintCount = 3;
     grid.childAlignment = TextAnchor::UpperCenter;
-    grid.padding.top = 20;
-    return panel;
+    grid.padding.top = 40;  // room for the chosen tick over the first row's corners
+    return cells;
 }
 
 Button& Tab(World& w, GameObject& card, const Ref<UiManager>& ui, const std::string& name, const std::string& label,
             float x, Color color, bool selected) {
-    const Vec2 size{380, 130};
+    const Vec2 size{380, 140};
     Button& tab = CardButton(w, card, name, color, {0.5f, 1.f}, {x, -280}, size, 65);
     Feedback(tab, ui);
     Image& highlight = MakeBox(w, tab.gameObject(), "Highlight", P::kSun, {0.5f, 0.5f}, {0, 0}, size + Vec2(30), false);
@@ -233,8 +244,8 @@ void VideoLock(World& w, GameObject& entry, const Ref<UiManager>& ui, const char
     GameObject& lock = cover.gameObject();
     MakeLabel(w, lock, std::string(name) + "Glyph", "▶", 110, P::kWhite, {0.5f, 0.5f}, {0, 40}, {200, 150},
               TextAnchor::MiddleCenter, true);
-    MakeLabel(w, lock, std::string(name) + "Label", "Watch a video", 36, P::kWhite, {0.5f, 0.f}, {0, 60},
-              {kCell.x - 20, 60}, TextAnchor::MiddleCenter, true);
+    MakeLabel(w, lock, std::string(name) + "Label", "Watch a video", 32, P::kWhite, {0.5f, 0.f}, {0, 44},
+              {kCell.x - 12, 68}, TextAnchor::MiddleCenter, true);
     Button& press = lock.AddComponent<Button>();
     Feedback(press, ui, &entry);
     ItemLockStatus* overlay = nullptr;
@@ -276,7 +287,7 @@ void BuildShop(World& w, GameObject& layer, UiManager& ui, Button& shopButton) {
         if (std::string_view(pot.name) == "PotJelly") VideoLock(w, entry, u, "VideoLockPotJelly", "VideoPotJelly");
     }
     GameObject& rooms = TabPanel(w, *shop.card, "RoomsPanel");
-    rooms.SetActive(false);
+    rooms.transform().parent()->gameObject().SetActive(false);
     for (int i = 0; i < int(std::size(kRooms)); ++i) {
         const RoomItem& room = kRooms[i];
         auto picture = [&w, room](GameObject& box) {
@@ -291,7 +302,7 @@ void BuildShop(World& w, GameObject& layer, UiManager& ui, Button& shopButton) {
             ShopEntry(w, rooms, u, room.name, room.label, room.price, picture, [u, i] { u->EnvirnomentSelection(i); });
         ui.environmentButtons.push_back(entry);
     }
-    manager.ingridientsPanels = {pots, rooms};
+    manager.ingridientsPanels = {pots.transform().parent()->gameObject(), rooms.transform().parent()->gameObject()};
 
     // Child 0 is the price label.
     Button& buy = CardButton(w, *shop.card, "BuyBtn", P::kMint, {0.5f, 0.f}, {0, 120}, {580, 160}, 80);
@@ -321,8 +332,11 @@ GameObject& BuildToyEntry(World& w) {
     GameObject& button = FillParent(w, entry, "ToyButton").gameObject();
     button.AddComponent<Image>().color = P::kWhite;
     button.AddComponent<Button>();
-    Image& highlight = MakeBox(w, button, "Highlight", P::kSun, {0.5f, 0.5f}, {0, 0}, {0, 0});
-    highlight.gameObject().GetComponent<RectTransform>()->Stretch(-10);
+    // A ring just inside the tile's edge, around the picture: it never
+    // spills past the tile, nor under the list's edge when the tile is at the top.
+    Image& highlight = MakeBox(w, button, "Highlight", P::kSun, {0.5f, 0.5f}, {0, 0}, {0, 0}, false);
+    highlight.gameObject().GetComponent<RectTransform>()->Stretch();
+    highlight.sprite = MenuIcons::Frame(kToyCell, 10, 12);
     highlight.raycastTarget = false;
     highlight.gameObject().SetActive(false);
     RectTransform& picture = FillParent(w, button, "Picture");
@@ -336,16 +350,17 @@ GameObject& BuildToyEntry(World& w) {
 void BuildGallery(World& w, GameObject& layer, UiManager& ui, Button& galleryButton) {
     Ref<UiManager> u = ui;
     // The gallery: the entries come with the toys made (a grid under ToyGrid).
-    Panel gallery = MakePanel(w, layer, u, "ToyPanel", {1000, 1700}, "My Toys", P::kGrape);
-    // More than nine toys scroll: the grid moves inside a masked window.
-    GameObject& scroll = MakeRect(w, *gallery.card, "ToyScroll", {0.5f, 0.5f}, {0, 40}, {900, 1150}).gameObject();
+    // Clear of the banner strip at the bottom on a 16:9 screen.
+    Panel gallery = MakePanel(w, layer, u, "ToyPanel", {1000, 1500}, "My Toys", P::kGrape);
+    // More than six toys scroll: the grid moves inside a masked window.
+    GameObject& scroll = MakeRect(w, *gallery.card, "ToyScroll", {0.5f, 0.5f}, {0, 20}, {900, 980}).gameObject();
     scroll.AddComponent<Image>().color = Color{1.f, 1.f, 1.f, 0.f};  // presses between the cells scroll too
     scroll.AddComponent<RectMask2D>();
     GameObject& grid = FillParent(w, scroll, "ToyGrid").gameObject();
     scroll.AddComponent<ScrollRect>().content = *grid.GetComponent<RectTransform>();
     auto& layout = grid.AddComponent<GridLayoutGroup>();
     // Portrait cells, as the snapshots are.
-    layout.cellSize = {270, 360};
+    layout.cellSize = kToyCell;
     layout.spacing = {30, 30};
     layout.constraint = GridConstraint::FixedColumnCount;
     layout.constraintCount = 3;
@@ -403,12 +418,13 @@ void BuildPopUps(World& w, GameObject& layer, UiManager& ui) {
     Ref<UiManager> u = ui;
     // Earn coins: opened when a purchase fails. The auction comes with the
     // gallery and its rewarded videos.
-    Panel earn = MakePanel(w, layer, u, "EarnCoinsPanel", {900, 1000}, "More coins!", P::kBerry);
-    Image& bigCoin = MakeBox(w, *earn.card, "EarnCoinsCoin", P::kWhite, {0.5f, 0.5f}, {0, 150}, {240, 240}, false);
+    // Top to bottom: title, coin, the words, the auction's price, the buttons.
+    Panel earn = MakePanel(w, layer, u, "EarnCoinsPanel", {960, 1200}, "More coins!", P::kBerry, true, 80);
+    Image& bigCoin = MakeBox(w, *earn.card, "EarnCoinsCoin", P::kWhite, {0.5f, 0.5f}, {0, 200}, {200, 200}, false);
     bigCoin.sprite = MenuIcons::Coin();
     MakeLabel(w, *earn.card, "EarnCoinsText", "That needs more coins.\nPlay with your toys to earn some!", 56,
-              P::kInk, {0.5f, 0.5f}, {0, -100}, {780, 220}, TextAnchor::MiddleCenter, true);
-    Text& earnPrice = MakeLabel(w, *earn.card, "EarnCoinsPrice", "0", 96, P::kBerry, {0.5f, 0.f}, {0, 420}, {600, 130},
+              P::kInk, {0.5f, 0.5f}, {0, -40}, {780, 220}, TextAnchor::MiddleCenter, true);
+    Text& earnPrice = MakeLabel(w, *earn.card, "EarnCoinsPrice", "0", 96, P::kBerry, {0.5f, 0.f}, {0, 360}, {600, 130},
                                 TextAnchor::MiddleCenter, true);
     Button& earnVideo = CardButton(w, *earn.card, "EarnCoinsVideoBtn", P::kBerry, {0.5f, 0.f}, {-200, 150}, {380, 150}, 75);
     Feedback(earnVideo, u);
@@ -451,7 +467,8 @@ void BuildPopUps(World& w, GameObject& layer, UiManager& ui) {
 
 void BuildSettings(World& w, const Ref<UiManager>& u, Button& settingsButton) {
     GameObject& top = MakeCanvas(w, "SettingsCanvas", 20);
-    Panel panel = MakePanel(w, top, u, "SettingsPanel", {920, 1260}, "Settings", P::kGrape);
+    // Tall enough to cover the menu's title whole on a 16:9 screen.
+    Panel panel = MakePanel(w, top, u, "SettingsPanel", {920, 1480}, "Settings", P::kGrape);
     auto& settings = panel.root->AddComponent<SettingSctript>();
     settings.privacyPolicyLink = MenuChoices::kPrivacyPolicyLink;
     settings.moreGamesLink = MenuChoices::kMoreGamesLink;
@@ -471,8 +488,8 @@ void BuildSettings(World& w, const Ref<UiManager>& u, Button& settingsButton) {
                                {"VibrationBtn", "∿", "Buzz", kSkyBlue, &SettingSctript::viboff, &SettingSctript::Vibrations}};
     float x = -280;
     for (const Switch& sw : switches) {
-        Button& b = DiscButton(w, *panel.card, sw.name, sw.color, {0.5f, 1.f}, {x, -390}, 220, sw.glyph, 120);
-        MakeLabel(w, *panel.card, std::string(sw.name) + "Label", sw.label, 52, P::kInk, {0.5f, 1.f}, {x, -540},
+        Button& b = DiscButton(w, *panel.card, sw.name, sw.color, {0.5f, 1.f}, {x, -420}, 220, sw.glyph, 120);
+        MakeLabel(w, *panel.card, std::string(sw.name) + "Label", sw.label, 52, P::kInk, {0.5f, 1.f}, {x, -570},
                   {260, 70}, TextAnchor::MiddleCenter, true);
         Image& off = MakeDisc(w, b.gameObject(), "Off", P::kBerry, {1.f, 1.f}, {-20, -20}, 100);
         off.raycastTarget = false;
@@ -495,7 +512,7 @@ void BuildSettings(World& w, const Ref<UiManager>& u, Button& settingsButton) {
     const Link links[] = {{"PrivacyBtn", "Privacy", &SettingSctript::privacyPolicy},
                           {"MoreGamesBtn", "More games", &SettingSctript::MoreGames},
                           {"RateBtn", "Rate us  ★", &SettingSctript::RateUs}};
-    float y = 520;
+    float y = 560;
     for (const Link& link : links) {
         Button& b = CardButton(w, *panel.card, link.name, P::kGrape, {0.5f, 0.f}, {0, y}, {620, 140}, 70);
         Caption(w, b.gameObject(), std::string(link.name) + "Label", link.label, 60, P::kWhite, {0.5f, 0.5f}, {0, 0},
@@ -532,7 +549,8 @@ void BuildMainMenu(World& world) {
     // ---- The menu's own screen: title and settings button ----
     GameObject& canvas = MakeCanvas(w, "MenuCanvas", 0);
     Caption(w, canvas, "Title", "Toy Brew", 150, P::kBerry, {0.5f, 1.f}, {0, -320}, {1000, 200});
-    Button& settingsButton = DiscButton(w, canvas, "SettingsBtn", P::kGrape, {1.f, 1.f}, {-120, -250}, 150, "⚙", 100);
+    // Level with the coins in the top corner, clear of the title on any width.
+    Button& settingsButton = DiscButton(w, canvas, "SettingsBtn", P::kGrape, {1.f, 1.f}, {-110, -120}, 150, "⚙", 100);
     Feedback(settingsButton, u);
 
     // ---- The layer: coins, the big buttons, the home button ----

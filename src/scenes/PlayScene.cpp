@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "assets/MenuIcons.h"
 #include "assets/MenuMeshes.h"
 #include "assets/RoomTextures.h"
 #include "assets/SoundClips.h"
@@ -82,7 +83,9 @@ constexpr Vec3 kToyBase{0.f, 1.0f, kToyZ};
 constexpr Vec3 kCameraPosition{0.f, 1.75f, -8.3f};
 constexpr Vec3 kCameraTarget{0.f, 1.55f, kToyZ};
 constexpr float kFieldOfView = 48.f;
-constexpr Vec3 kStickRest{0.62f, 0.55f, kToyZ};  // clear of the lighting toys
+// Clear of the lighting toys, and of the banner strip and the reset button
+// under it on a narrow phone.
+constexpr Vec3 kStickRest{0.62f, 0.9f, kToyZ};
 constexpr int kPopFingers = 4;
 constexpr float kPresserRadius = 0.04f;
 constexpr float kBubbleRadius = 0.08f;
@@ -544,8 +547,9 @@ void SquishyStage(Build& s) {
     }
     manager.toys.emplace_back(JellyToy(s, stage));
     for (int i = 0; i < int(ToyRoster::kSticks.size()); ++i) {
+        // Near the camera, so far enough in that a narrow phone shows its head whole.
         GameObject& stick = StickLook(s.w, stage, "SquishyStick" + std::to_string(i), i,
-                                      {0.5f, 1.5f, StickMaker::kBeforeToyZ});
+                                      {0.32f, 1.5f, StickMaker::kBeforeToyZ});
         // Facing the camera: its backward ray points into the toy.
         stick.transform().SetEulerAngles({0, 180, 0});
         StickDrag(stick, true);
@@ -616,7 +620,8 @@ void Buttons(Build& s) {
     none.gameObject().SetActive(false);
     s.play.NoToyText = none.gameObject();
 
-    MakeButton(w, canvas, "ResetBtn", "↺", P::kMint, {1.f, 0.f}, {-140, 140}, {170, 170}, 100).onClick.AddListener(
+    // Level with the home button, above the banner strip.
+    MakeButton(w, canvas, "ResetBtn", "↺", P::kMint, {1.f, 0.f}, {-140, 270}, {170, 170}, 100).onClick.AddListener(
         call(&playmode::resetTheGame));
 
     Image& panelBack = MakeBox(w, canvas, "PlaySettingsPanel", {0.2f, 0.15f, 0.3f, 0.55f}, {0.5f, 0.5f}, {0, 0}, {0, 0},
@@ -624,21 +629,26 @@ void Buttons(Build& s) {
     panelBack.gameObject().GetComponent<RectTransform>()->Stretch();
     GameObject& panel = panelBack.gameObject();
     panel.AddComponent<UiCheck>();
-    Image& card = MakeBox(w, panel, "PlaySettingsCard", P::kCream, {0.5f, 0.5f}, {0, 0}, {700, 1100});
-    MakeLabel(w, card.gameObject(), "PlaySettingsTitle", "Settings", 90, P::kBerry, {0.5f, 1.f}, {0, -90}, {600, 120},
+    // Corners of the menu's cards, not a stretched rounded box, so the
+    // title and the close button lie on the card and not past its curve.
+    constexpr Vec2 kCardSize{700, 1230};
+    Image& card = MakeBox(w, panel, "PlaySettingsCard", P::kCream, {0.5f, 0.5f}, {0, 0}, kCardSize, false);
+    card.sprite = MenuIcons::Card(kCardSize, 80);
+    // Left of the close button in the corner.
+    MakeLabel(w, card.gameObject(), "PlaySettingsTitle", "Settings", 90, P::kBerry, {0.5f, 1.f}, {-70, -90}, {500, 120},
               TextAnchor::MiddleCenter, true);
     GameObject& c = card.gameObject();
-    s.play.SoundOff = Switch(w, c, "PlaySoundBtn", "Sound", P::kSun, -230, call(&playmode::Sounds));
-    s.play.MusicOff = Switch(w, c, "PlayMusicBtn", "Music", P::kMint, -390, call(&playmode::Music));
-    s.play.viboff = Switch(w, c, "PlayVibrationBtn", "Buzz", P::kSky, -550, call(&playmode::Vibrations));
-    MakeButton(w, c, "PlayPrivacyBtn", "Privacy", P::kGrape, {0.5f, 1.f}, {0, -710}, {560, 120}, 50)
+    s.play.SoundOff = Switch(w, c, "PlaySoundBtn", "Sound", P::kSun, -260, call(&playmode::Sounds));
+    s.play.MusicOff = Switch(w, c, "PlayMusicBtn", "Music", P::kMint, -420, call(&playmode::Music));
+    s.play.viboff = Switch(w, c, "PlayVibrationBtn", "Buzz", P::kSky, -580, call(&playmode::Vibrations));
+    MakeButton(w, c, "PlayPrivacyBtn", "Privacy", P::kGrape, {0.5f, 1.f}, {0, -750}, {560, 140}, 50)
         .onClick.AddListener(call(&playmode::privacyPolicy));
-    MakeButton(w, c, "PlayMoreGamesBtn", "More games", P::kGrape, {0.5f, 1.f}, {0, -850}, {560, 120}, 50)
+    MakeButton(w, c, "PlayMoreGamesBtn", "More games", P::kGrape, {0.5f, 1.f}, {0, -910}, {560, 140}, 50)
         .onClick.AddListener(call(&playmode::MoreGames));
-    MakeButton(w, c, "PlayRateBtn", "Rate us  ★", P::kBerry, {0.5f, 1.f}, {0, -990}, {560, 120}, 50)
+    MakeButton(w, c, "PlayRateBtn", "Rate us  ★", P::kBerry, {0.5f, 1.f}, {0, -1070}, {560, 140}, 50)
         .onClick.AddListener(call(&playmode::RateUs));
     Ref<GameObject> panelRef = panel;
-    MakeButton(w, c, "PlaySettingsClose", "✕", P::kBerry, {1.f, 1.f}, {-40, -40}, {120, 120}, 70).onClick.AddListener(
+    MakeButton(w, c, "PlaySettingsClose", "✕", P::kBerry, {1.f, 1.f}, {-80, -80}, {140, 140}, 70).onClick.AddListener(
         [panelRef] {
             if (GameObject* p = panelRef.Get()) p->SetActive(false);
         });

@@ -6,6 +6,7 @@
 
 #include "ads/AdsManager.h"
 #include "app/EngineSetup.h"
+#include "app/LayoutCheck.h"
 #include "audio/SoundManagerPernix_9.h"
 #include "flow/MenuLayer.h"
 #include "menus/SettingSctript.h"
@@ -16,6 +17,8 @@
 #include "platform/core/Input.h"
 #include "platform/core/Screen.h"
 #include "platform/render/Overlay2D.h"
+#include "platform/render/Texture2D.h"
+#include "platform/services/DataFolder.h"
 #include "platform/services/LinkOpener.h"
 #include "platform/services/PlayerPrefs.h"
 #include "platform/services/TempFolder.h"
@@ -244,6 +247,90 @@ TEST_F(MainMenuSceneTest, FromThePlaySceneTheLayersHomeButtonLeadsBackToANewMenu
     ASSERT_EQ(all.size(), 1u);
     EXPECT_NE(all[0], first);
 }
+
+
+// The shop's pots are more than its window shows at once: a drag up brings
+// the last one whole into the window, where a tap reaches it.
+TEST_F(MainMenuSceneTest, ADragUpBringsTheShopsLastPotIntoItsWindow) {
+    Screen::SetSize(360, 780);
+    OpenMenu();
+    Tap("ShopBtn");
+    Frames(40);
+    GameObject* window = GameObject::Find("PotsPanel");
+    GameObject* last = GameObject::Find("PotJelly");
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(last, nullptr);
+    EXPECT_FALSE(EventSystem::ScreenCenterOf(*last).has_value()) << "the last pot starts below the window";
+    const Rect view = RectTransform::Of(*window)->ScreenRect();
+    const Vec2 from = view.Center();
+    Input::Inject(0, PointerAction::Down, from);
+    Frames(1);
+    for (int step = 1; step <= 10; ++step) {
+        Input::Inject(0, PointerAction::Move, from + Vec2(0.f, view.height * 0.06f * float(step)));
+        Frames(1);
+    }
+    Input::Inject(0, PointerAction::Up, from + Vec2(0.f, view.height * 0.6f));
+    Frames(1);
+    ASSERT_TRUE(EventSystem::ScreenCenterOf(*last).has_value());
+    const Rect tile = RectTransform::Of(*last)->ScreenRect();
+    EXPECT_GE(tile.y, view.y - 1.f);
+    EXPECT_LE(tile.yMax(), view.yMax() + 1.f);
+}
+
+// Every panel of the menu at the phone and tablet sizes where a child found
+// it wrong: the shop's seventh pot under the buy button, the auction's price
+// over the earn-coins words, the gallery under the banner with its ring
+// spilling past the picked tile, the settings gear over the title.
+struct PanelCase {
+    int width, height;
+    const char* screen;
+};
+class MenuLayoutTest : public MainMenuSceneTest, public ::testing::WithParamInterface<PanelCase> {
+protected:
+    void OpenScreen(const std::string& screen) {
+        if (screen == "shop-offer") {
+            Tap("ShopBtn");
+            Frames(40);
+            Tap("PotStars/Lock");
+        } else if (screen == "earn-coins") {
+            Tap("ShopBtn");
+            Frames(40);
+            Tap("PotRainbow/Lock");
+            Tap("BuyBtn");
+        } else if (screen == "gallery") {
+            Tap("GalleryBtn");
+            Frames(40);
+            Tap("Cube.png");
+        }
+        Frames(60);
+    }
+};
+
+TEST_P(MenuLayoutTest, KeepsEveryRule) {
+    const PanelCase c = GetParam();
+    Screen::SetSize(c.width, c.height);
+    // One toy in the gallery, to be picked.
+    const std::string savedData = DataFolder::Persistent().Path();
+    ASSERT_TRUE(DataFolder::SetPersistent(data.Path()));
+    ASSERT_TRUE(DataFolder::Persistent().WriteAllBytes("Cube.png", Texture2D(4, 4).EncodeToPNG()));
+    OpenMenu();
+    OpenScreen(c.screen);
+    for (const LayoutFault& f : CheckLayout(world, GameLayoutRules())) ADD_FAILURE() << FormatFault(c.screen, f);
+    DataFolder::SetPersistent(savedData);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, MenuLayoutTest,
+                         ::testing::Values(PanelCase{360, 780, "shop-offer"}, PanelCase{1536, 2048, "shop-offer"},
+                                           PanelCase{360, 780, "earn-coins"}, PanelCase{540, 1170, "earn-coins"},
+                                           PanelCase{720, 1280, "gallery"}, PanelCase{1024, 1366, "gallery"},
+                                           PanelCase{540, 1170, "menu"}, PanelCase{720, 1280, "menu"}),
+                         [](const auto& info) {
+                             std::string name = std::string(info.param.screen) + "_" + std::to_string(info.param.width) +
+                                                "x" + std::to_string(info.param.height);
+                             for (char& ch : name)
+                                 if (ch == '-') ch = '_';
+                             return name;
+                         });
 
 }  // namespace
 }  // namespace tb

@@ -107,6 +107,40 @@ INSTANTIATE_TEST_SUITE_P(Balances, BuyingRuleTest,
                                            BuyCase{0, 50, false, 0}, BuyCase{INT_MAX, 500, true, INT_MAX - 500},
                                            BuyCase{-20, 50, false, -20}));
 
+// An offer hides the chosen pot's and environment's marks; once the buy
+// button is pressed (bought or not) or the shop is closed, they show again.
+struct MarksCase {
+    const char* what;
+    int balance;
+    bool closeInstead;  // close the shop in place of pressing buy
+};
+class ChosenMarksTest : public ShopItemControllerTest, public ::testing::WithParamInterface<MarksCase> {};
+
+TEST_P(ChosenMarksTest, TheChosenMarksShowAgainWhenTheOfferEnds) {
+    const MarksCase c = GetParam();
+    prefs.SetInt("Coin", c.balance);
+    Item item = MakeItem("PotStars", 300);
+    GameObject& potMark = menu.potButtons[0]->transform().GetChild(0)->gameObject();
+    GameObject& envMark = menu.envButtons[0]->transform().GetChild(0)->gameObject();
+    ASSERT_TRUE(potMark.activeSelf());
+    ASSERT_TRUE(envMark.activeSelf());
+    Tap(*item.lock);
+    ASSERT_FALSE(potMark.activeSelf());
+    if (c.closeInstead)
+        menu.ui->ClosePanel(menu.shopPanel);
+    else
+        Tap(*menu.buy);
+    Frames(40);
+    EXPECT_TRUE(potMark.activeSelf()) << c.what;
+    EXPECT_TRUE(envMark.activeSelf()) << c.what;
+    EXPECT_FALSE(item.frame->activeSelf()) << c.what;
+    EXPECT_FALSE(menu.buy->activeSelf()) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, ChosenMarksTest,
+                         ::testing::Values(MarksCase{"bought", 1000, false}, MarksCase{"too few coins", 10, false},
+                                           MarksCase{"shop closed", 1000, true}));
+
 TEST_F(ShopItemControllerTest, ABoughtItemStaysBoughtUnderItsNameAlone) {
     prefs.SetInt("Coin", 1000);
     Item item = MakeItem("PotDots", 150);
