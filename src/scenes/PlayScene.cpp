@@ -85,7 +85,6 @@ constexpr float kFieldOfView = 48.f;
 constexpr Vec3 kStickRest{0.62f, 0.55f, kToyZ};  // clear of the lighting toys
 constexpr int kPopFingers = 4;
 constexpr float kPresserRadius = 0.04f;
-constexpr float kBubbleRadius = 0.08f;
 
 
 struct Build {
@@ -150,7 +149,7 @@ Prefab CoinPrefab() {
 // ---- Pop toys ----
 
 void PopToy(Build& s, GameObject& stage, const std::string& name, void (*look)(World&, GameObject&), int perSide,
-            MultiTouch& coins, Color bubbleColor) {
+            MultiTouch& coins) {
     GameObject& toy = Toy(s, stage, name, kToyBase + Vec3(0, 0.62f, 0));
     look(s.w, toy);
     auto& box = toy.AddComponent<BoxCollider>();
@@ -158,8 +157,7 @@ void PopToy(Build& s, GameObject& stage, const std::string& name, void (*look)(W
     auto& model = toy.AddComponent<ModelManager>();
     model.Model = toy;
     model.totalBubbleCount = perSide;
-    auto material = L::Lit(bubbleColor, 0.8f);
-    auto back = L::Lit(Color{bubbleColor.r * 0.8f, bubbleColor.g, 1.f, 1.f}, 0.8f);
+    const auto material = L::BubbleLook(name);
     for (const char* side : {"SideA", "SideB"}) {
         GameObject* group = nullptr;
         for (Transform* c : toy.transform().children())
@@ -171,8 +169,8 @@ void PopToy(Build& s, GameObject& stage, const std::string& name, void (*look)(W
             bubble.transform().SetLocalEulerAngles({-90, 0, 0});
             auto& skin = bubble.AddComponent<SkinnedMeshRenderer>();
             skin.SetSharedMesh(L::Bubble());
-            skin.SetSharedMaterial(side[4] == 'A' ? material : back);
-            bubble.AddComponent<SphereCollider>().SetRadius(kBubbleRadius);
+            skin.SetSharedMaterial(material);
+            bubble.AddComponent<SphereCollider>().SetRadius(L::kBubbleRadius);
             auto& shape = bubble.AddComponent<BlendShapeManager>();
             shape.blendInComValue = 100;
             shape.blendOutComValue = 0;
@@ -192,11 +190,11 @@ void PopStage(Build& s) {
     GameObject& stage = Stage(s, "PopStage");
     auto& coins = stage.AddComponent<MultiTouch>();
     coins.coinParticle = s.coin;
-    PopToy(s, stage, "PopRound", L::PopRound, 12, coins, {0.55f, 0.95f, 0.8f, 1});
-    PopToy(s, stage, "PopHeart", L::PopHeart, 10, coins, {1, 0.85f, 0.4f, 1});
+    PopToy(s, stage, "PopRound", L::PopRound, 12, coins);
+    PopToy(s, stage, "PopHeart", L::PopHeart, 10, coins);
     // The pressers rest just in front of the bubble tops and follow any finger
     // in that plane, touching only while a finger is on.
-    const float plane = kToyZ - L::kPopHalfThickness - 0.07f - kPresserRadius * 0.5f;
+    const float plane = kToyZ - L::kPopHalfThickness - L::kBubbleHeight - kPresserRadius * 0.5f;
     for (int i = 0; i < kPopFingers; ++i) {
         GameObject& finger = Child(s.w, stage, "PopFinger" + std::to_string(i), {0.f, 0.4f, plane});
         finger.AddComponent<SphereCollider>().SetRadius(kPresserRadius);
@@ -452,7 +450,9 @@ void LightingStage(Build& s) {
 GameObject& JellyToy(Build& s, GameObject& stage) {
     GameObject& toy = Toy(s, stage, "Jelly");
     L::Jelly(s.w, toy);
-    L::Stand(s.w, toy.transform().parent()->gameObject(), 0.5f, P::kMint);
+    // Under the jelly's plate: their tops in one plane would flicker.
+    L::Stand(s.w, Child(s.w, toy.transform().parent()->gameObject(), "StandSpot", {0, -L::kJellyPlateThickness, 0}), 0.5f,
+             P::kMint);
     auto& ball = toy.AddComponent<SphereCollider>();
     ball.SetCenter({0, 0.4f, 0});
     ball.SetRadius(0.45f);
