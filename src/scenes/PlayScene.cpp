@@ -85,6 +85,7 @@ constexpr float kFieldOfView = 48.f;
 constexpr Vec3 kStickRest{0.62f, 0.55f, kToyZ};  // clear of the lighting toys
 constexpr int kPopFingers = 4;
 constexpr float kPresserRadius = 0.04f;
+constexpr float kGunOffsetX = 0.25f;
 
 
 struct Build {
@@ -357,28 +358,33 @@ void RobotStage(Build& s) {
 
 void GunStage(Build& s) {
     GameObject& stage = Stage(s, "GunStage");
-    GameObject& toy = Toy(s, stage, "WaterGun");
+    // Right of the middle, so that the water has room on a narrow phone.
+    GameObject& toy = Toy(s, stage, "WaterGun", kToyBase + Vec3(kGunOffsetX, 0, 0));
     L::WaterGun(s.w, toy);
     L::Stand(s.w, toy.transform().parent()->gameObject(), 0.35f, P::kSky);
     auto& box = toy.AddComponent<BoxCollider>();
     box.SetCenter({0, 0.45f, 0});
     box.SetSize({0.95f, 1.0f, 0.4f});
+    // A short squirt lobbed up and to the left that falls in an arc: each
+    // drop crosses the screen in about half a second at 360 x 780, and the
+    // squirt lasts a third of one, so the water shows for well over half a
+    // second at any size.
     GameObject& water = Child(s.w, toy, "Water", {-0.48f, 0.55f, 0});
-    water.transform().SetLocalEulerAngles({0, -90, 0});
+    water.transform().SetLocalEulerAngles({-52, -90, 0});
     auto& ps = water.AddComponent<ParticleSystem>();
     ps.playOnAwake = false;
     ps.loop = false;
-    ps.duration = 0.3f;
-    ps.emissionRate = 0;
-    ps.bursts.push_back({0.f, 40});
-    ps.startLifetime = {0.5f, 0.9f};
-    ps.startSpeed = {2.5f, 3.5f};
-    ps.startSize = {0.04f, 0.08f};
-    ps.startColor = Color{0.55f, 0.8f, 1.f, 0.9f};
-    ps.endColor = Color{0.8f, 0.95f, 1.f, 0.f};
-    ps.gravityModifier = 0.6f;
-    ps.shapeAngle = 8;
-    ps.shapeRadius = 0.03f;
+    ps.duration = 0.32f;
+    ps.emissionRate = 150;
+    ps.bursts.push_back({0.f, 10});
+    ps.startLifetime = {0.9f, 1.1f};
+    ps.startSpeed = {1.7f, 2.1f};
+    ps.startSize = {0.07f, 0.12f};
+    ps.startColor = Color{0.25f, 0.6f, 1.f, 1.f};
+    ps.endColor = Color{0.55f, 0.8f, 1.f, 0.6f};
+    ps.gravityModifier = 0.5f;
+    ps.shapeAngle = 6;
+    ps.shapeRadius = 0.025f;
     ps.simulationSpace = ParticleSpace::World;
     auto& gun = toy.AddComponent<WaterGun>();
     gun.gunWater = ps;
