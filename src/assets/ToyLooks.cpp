@@ -247,18 +247,29 @@ std::vector<Vec2> BubbleRim(Vec2 place) {
 
 namespace {
 
-// The body's slab, a hole under every bubble place, and the two sides' places.
-void PopBody(World& w, GameObject& root, std::span<const Vec2> outline, std::span<const Vec2> places,
-             std::shared_ptr<Material> material) {
+// A pop toy's bubble places and its body: a slab with a hole under each,
+// built once, like every mesh of the looks.
+struct PopShape {
+    std::vector<Vec2> places;
+    std::shared_ptr<Mesh> body;
+};
+
+PopShape MakePopShape(std::span<const Vec2> outline, std::vector<Vec2> places) {
     std::vector<std::vector<Vec2>> holes;
     for (const Vec2 p : places) holes.push_back(BubbleRim(p));
-    Part(w, root, "Body", Slab::Make(outline, holes, 2 * kPopHalfThickness), std::move(material), Vec3(0.f));
+    auto body = Slab::Make(outline, holes, 2 * kPopHalfThickness);
+    return {std::move(places), std::move(body)};
+}
 
+// The body and the two sides' bubble places.
+void PopBody(World& w, GameObject& root, const PopShape& shape, std::shared_ptr<Material> material) {
+    Part(w, root, "Body", shape.body, std::move(material), Vec3(0.f));
     GameObject& a = w.CreateObject("SideA", &root.transform());
     GameObject& b = w.CreateObject("SideB", &root.transform());
     a.transform().SetLocalPosition({0, 0, -kPopHalfThickness});
     b.transform().SetLocalPosition({0, 0, kPopHalfThickness});
     b.transform().SetLocalEulerAngles({0, 180, 0});
+    const auto& places = shape.places;
     for (size_t i = 0; i < places.size(); ++i) {
         const std::string name = "Bubble" + std::to_string(i);
         w.CreateObject(name, &a.transform()).transform().SetLocalPosition({places[i].x, places[i].y, 0});
@@ -268,48 +279,57 @@ void PopBody(World& w, GameObject& root, std::span<const Vec2> outline, std::spa
     }
 }
 
+const PopShape& RoundShape() {
+    static const PopShape shape = [] {
+        std::vector<Vec2> outline;
+        for (int i = 0; i < 64; ++i) {
+            const float a = float(i) / 64.f * 2 * kPi;
+            outline.push_back({0.5f * std::cos(a), 0.5f * std::sin(a)});
+        }
+        std::vector<Vec2> places;
+        for (int i = 0; i < 4; ++i) {
+            const float a = float(i) * kPi / 2 + kPi / 4;
+            places.push_back({0.15f * std::cos(a), 0.15f * std::sin(a)});
+        }
+        for (int i = 0; i < 8; ++i) {
+            const float a = float(i) * kPi / 4;
+            places.push_back({0.36f * std::cos(a), 0.36f * std::sin(a)});
+        }
+        return MakePopShape(outline, std::move(places));
+    }();
+    return shape;
+}
+
+const PopShape& HeartShape() {
+    static const PopShape shape = [] {
+        // Two round lobes over a square standing on its corner; the outline
+        // is where a ray from the middle last leaves them, every 3.75 degrees
+        // (so the point below and the dip above are corners of it).
+        auto inside = [](Vec2 p) {
+            const float lobe = 0.28f;
+            return glm::distance(p, Vec2(-0.2f, 0.12f)) <= lobe || glm::distance(p, Vec2(0.2f, 0.12f)) <= lobe ||
+                   std::abs(p.x) + std::abs(p.y + 0.1f) <= 0.396f;
+        };
+        std::vector<Vec2> outline;
+        for (int i = 0; i < 96; ++i) {
+            const float a = float(i) / 96.f * 2 * kPi;
+            const Vec2 d(std::cos(a), std::sin(a));
+            float r = 0;
+            for (float t = 0; t < 0.7f; t += 0.002f)
+                if (inside(d * t)) r = t;
+            outline.push_back(d * r);
+        }
+        return MakePopShape(outline, {{-0.3f, 0.18f}, {-0.12f, 0.2f}, {0.12f, 0.2f}, {0.3f, 0.18f}, {-0.24f, 0.0f},
+                                      {0.0f, 0.02f}, {0.24f, 0.0f}, {-0.12f, -0.17f}, {0.12f, -0.17f}, {0.0f, -0.34f}});
+    }();
+    return shape;
+}
+
 }  // namespace
 
-void PopRound(World& w, GameObject& root) {
-    std::vector<Vec2> outline;
-    for (int i = 0; i < 64; ++i) {
-        const float a = float(i) / 64.f * 2 * kPi;
-        outline.push_back({0.5f * std::cos(a), 0.5f * std::sin(a)});
-    }
-    std::vector<Vec2> places;
-    for (int i = 0; i < 4; ++i) {
-        const float a = float(i) * kPi / 2 + kPi / 4;
-        places.push_back({0.15f * std::cos(a), 0.15f * std::sin(a)});
-    }
-    for (int i = 0; i < 8; ++i) {
-        const float a = float(i) * kPi / 4;
-        places.push_back({0.36f * std::cos(a), 0.36f * std::sin(a)});
-    }
-    PopBody(w, root, outline, places, Lit({0.55f, 0.45f, 0.95f, 1}, 0.6f));
-}
+void PopRound(World& w, GameObject& root) { PopBody(w, root, RoundShape(), Lit({0.55f, 0.45f, 0.95f, 1}, 0.6f)); }
 
-void PopHeart(World& w, GameObject& root) {
-    // Two round lobes over a square standing on its corner; the outline is
-    // where a ray from the middle last leaves them, every 3.75 degrees (so
-    // the point below and the dip above are corners of it).
-    auto inside = [](Vec2 p) {
-        const float lobe = 0.28f;
-        return glm::distance(p, Vec2(-0.2f, 0.12f)) <= lobe || glm::distance(p, Vec2(0.2f, 0.12f)) <= lobe ||
-               std::abs(p.x) + std::abs(p.y + 0.1f) <= 0.396f;
-    };
-    std::vector<Vec2> outline;
-    for (int i = 0; i < 96; ++i) {
-        const float a = float(i) / 96.f * 2 * kPi;
-        const Vec2 d(std::cos(a), std::sin(a));
-        float r = 0;
-        for (float t = 0; t < 0.7f; t += 0.002f)
-            if (inside(d * t)) r = t;
-        outline.push_back(d * r);
-    }
-    const Vec2 places[] = {{-0.3f, 0.18f}, {-0.12f, 0.2f}, {0.12f, 0.2f}, {0.3f, 0.18f}, {-0.24f, 0.0f},
-                           {0.0f, 0.02f},  {0.24f, 0.0f},  {-0.12f, -0.17f}, {0.12f, -0.17f}, {0.0f, -0.34f}};
-    PopBody(w, root, outline, places, Lit({1, 0.45f, 0.6f, 1}, 0.6f));
-}
+void PopHeart(World& w, GameObject& root) { PopBody(w, root, HeartShape(), Lit({1, 0.45f, 0.6f, 1}, 0.6f)); }
 
 // ---- Lighting toys ----
 
