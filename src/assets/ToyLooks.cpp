@@ -5,6 +5,7 @@
 
 #include "assets/JellyMesh.h"
 #include "assets/MenuMeshes.h"
+#include "assets/Slab.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
@@ -131,13 +132,32 @@ void Plane(World& w, GameObject& root) {
     Part(w, body, "Wheels", Disc(), Lit(kInk), {0.1f, 0.2f, 0}, {0.12f, 0.5f, 0.12f}, {90, 0, 0});
 }
 
+// A cube's sticker: a unit block whose face towards -z (sub-mesh 0) takes the
+// sticker's colour and whose rims (sub-mesh 1) take the core's, so a rim seen
+// edge-on past the core's edge shows dark on dark, not a crawling bright line.
+std::shared_ptr<Mesh> Sticker() {
+    static std::shared_ptr<Mesh> mesh = [] {
+        auto m = M::Box(Vec3(1.f));
+        const std::vector<int> all = m->GetAllTriangles();
+        m->SetSubMeshCount(2);
+        m->SetTriangles(std::span(all).first(6), 0);  // Box lays its -z face first
+        m->SetTriangles(std::span(all).subspan(6), 1);
+        m->name = "Sticker";
+        return m;
+    }();
+    return mesh;
+}
+
 void Cube(World& w, GameObject& root) {
     // A 3 x 3 x 3 puzzle: a dark core with a coloured tile per square of each face.
     GameObject& body = w.CreateObject("Body", &root.transform());
-    Part(w, body, "Core", Block(), Lit(kInk, 0.3f), {0, 0, 0}, Vec3(0.78f));
+    auto ink = Lit(kInk, 0.3f);
+    Part(w, body, "Core", Block(), ink, {0, 0, 0}, Vec3(0.78f));
     const Color colors[6] = {{0.95f, 0.3f, 0.3f, 1}, {1, 0.6f, 0.2f, 1}, {1, 0.9f, 0.3f, 1},
                              {0.3f, 0.8f, 0.45f, 1}, {0.3f, 0.55f, 1, 1}, {1, 1, 1, 1}};
     const Vec3 normals[6] = {{0, 0, -1}, {0, 0, 1}, {1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}};
+    // Turns that bring a sticker's -z face round to each face's normal.
+    const Vec3 turns[6] = {{0, 0, 0}, {0, 180, 0}, {0, -90, 0}, {0, 90, 0}, {90, 0, 0}, {-90, 0, 0}};
     for (int f = 0; f < 6; ++f) {
         auto tile = Lit(colors[f], 0.7f);
         const Vec3 n = normals[f];
@@ -145,8 +165,9 @@ void Cube(World& w, GameObject& root) {
         const Vec3 v = glm::cross(n, u);
         for (int i = 0; i < 9; ++i) {
             const Vec3 at = n * 0.392f + u * (float(i % 3 - 1) * 0.25f) + v * (float(i / 3 - 1) * 0.25f);
-            const Vec3 size = glm::abs(u) * 0.22f + glm::abs(v) * 0.22f + glm::abs(n) * 0.02f;
-            Part(w, body, "Tile" + std::to_string(f * 9 + i), Block(), tile, at, size);
+            GameObject& sticker = Part(w, body, "Tile" + std::to_string(f * 9 + i), Sticker(), tile, at,
+                                       {0.22f, 0.22f, 0.02f}, turns[f]);
+            sticker.GetComponent<MeshRenderer>()->SetSharedMaterials({tile, ink});
         }
     }
 }
@@ -175,19 +196,33 @@ void WaterGun(World& w, GameObject& root) {
 
 // ---- Pop toys ----
 
+namespace {
+
+// A bubble's profile from its rim to its middle: a quarter ellipse of the
+// bubble's radius, `height` high (below the face when negative).
+std::vector<Vec2> BubbleProfile(float height) {
+    std::vector<Vec2> profile;
+    for (int i = 0; i <= 8; ++i) {
+        const float a = float(i) / 8.f * kPi / 2;
+        profile.push_back({kBubbleRadius * std::cos(a), height * std::sin(a)});
+    }
+    return profile;
+}
+
+}  // namespace
+
 std::shared_ptr<Mesh> Bubble() {
     static std::shared_ptr<Mesh> mesh = [] {
-        // A dome round y (later laid on its back), pressed in by mirroring its height.
-        std::vector<Vec2> profile;
-        for (int i = 0; i <= 8; ++i) {
-            const float a = float(i) / 8.f * kPi / 2;
-            profile.push_back({0.08f * std::cos(a), 0.07f * std::sin(a)});
-        }
-        auto m = M::Lathe(profile, 20);
+        // A dome round y (later laid on its back). Pressed in, it turns inside
+        // out into a hollow below the face: the hollow is the same lathe with
+        // the height below, so its normals face into it (up and towards the
+        // middle) and light it as a dimple, and its rim stays on the face.
+        auto m = M::Lathe(BubbleProfile(kBubbleHeight), kBubbleSegments);
+        const auto hollow = M::Lathe(BubbleProfile(-kBubbleDepth), kBubbleSegments);
         std::vector<glm::vec3> delta(m->vertices().size()), turn(m->vertices().size());
         for (size_t i = 0; i < delta.size(); ++i) {
-            delta[i] = {0, -m->vertices()[i].y, 0};
-            turn[i] = {0, -2 * m->normals()[i].y, 0};  // a hollow faces the other way
+            delta[i] = hollow->vertices()[i] - m->vertices()[i];
+            turn[i] = hollow->normals()[i] - m->normals()[i];
         }
         m->AddBlendShape("PressedIn", delta, turn);
         m->name = "Bubble";
@@ -196,49 +231,105 @@ std::shared_ptr<Mesh> Bubble() {
     return mesh;
 }
 
+std::shared_ptr<Material> BubbleLook(std::string_view toy) {
+    static const auto round = Lit({0.55f, 0.95f, 0.8f, 1}, 0.8f), heart = Lit({1, 0.85f, 0.4f, 1}, 0.8f);
+    return toy == "PopHeart" ? heart : round;
+}
+
+std::vector<Vec2> BubbleRim(Vec2 place) {
+    std::vector<Vec2> rim;
+    for (int k = 0; k < kBubbleSegments; ++k) {
+        const float a = float(k) / float(kBubbleSegments) * 2 * kPi;
+        rim.push_back(place + kBubbleRadius * Vec2(std::cos(a), std::sin(a)));
+    }
+    return rim;
+}
+
 namespace {
 
-void PopSides(World& w, GameObject& root, std::span<const Vec2> places) {
+// A pop toy's bubble places and its body: a slab with a hole under each,
+// built once, like every mesh of the looks.
+struct PopShape {
+    std::vector<Vec2> places;
+    std::shared_ptr<Mesh> body;
+};
+
+PopShape MakePopShape(std::span<const Vec2> outline, std::vector<Vec2> places) {
+    std::vector<std::vector<Vec2>> holes;
+    for (const Vec2 p : places) holes.push_back(BubbleRim(p));
+    auto body = Slab::Make(outline, holes, 2 * kPopHalfThickness);
+    return {std::move(places), std::move(body)};
+}
+
+// The body and the two sides' bubble places.
+void PopBody(World& w, GameObject& root, const PopShape& shape, std::shared_ptr<Material> material) {
+    Part(w, root, "Body", shape.body, std::move(material), Vec3(0.f));
     GameObject& a = w.CreateObject("SideA", &root.transform());
     GameObject& b = w.CreateObject("SideB", &root.transform());
     a.transform().SetLocalPosition({0, 0, -kPopHalfThickness});
     b.transform().SetLocalPosition({0, 0, kPopHalfThickness});
     b.transform().SetLocalEulerAngles({0, 180, 0});
+    const auto& places = shape.places;
     for (size_t i = 0; i < places.size(); ++i) {
         const std::string name = "Bubble" + std::to_string(i);
         w.CreateObject(name, &a.transform()).transform().SetLocalPosition({places[i].x, places[i].y, 0});
-        // Mirrored so that, turned over, the back's bubbles sit where the front's were.
+        // Mirrored so that, turned over, the back's bubbles sit where the
+        // front's were: both sides share the body's holes.
         w.CreateObject(name, &b.transform()).transform().SetLocalPosition({-places[i].x, places[i].y, 0});
     }
 }
 
+const PopShape& RoundShape() {
+    static const PopShape shape = [] {
+        std::vector<Vec2> outline;
+        for (int i = 0; i < 64; ++i) {
+            const float a = float(i) / 64.f * 2 * kPi;
+            outline.push_back({0.5f * std::cos(a), 0.5f * std::sin(a)});
+        }
+        std::vector<Vec2> places;
+        for (int i = 0; i < 4; ++i) {
+            const float a = float(i) * kPi / 2 + kPi / 4;
+            places.push_back({0.15f * std::cos(a), 0.15f * std::sin(a)});
+        }
+        for (int i = 0; i < 8; ++i) {
+            const float a = float(i) * kPi / 4;
+            places.push_back({0.36f * std::cos(a), 0.36f * std::sin(a)});
+        }
+        return MakePopShape(outline, std::move(places));
+    }();
+    return shape;
+}
+
+const PopShape& HeartShape() {
+    static const PopShape shape = [] {
+        // Two round lobes over a square standing on its corner; the outline
+        // is where a ray from the middle last leaves them, every 3.75 degrees
+        // (so the point below and the dip above are corners of it).
+        auto inside = [](Vec2 p) {
+            const float lobe = 0.28f;
+            return glm::distance(p, Vec2(-0.2f, 0.12f)) <= lobe || glm::distance(p, Vec2(0.2f, 0.12f)) <= lobe ||
+                   std::abs(p.x) + std::abs(p.y + 0.1f) <= 0.396f;
+        };
+        std::vector<Vec2> outline;
+        for (int i = 0; i < 96; ++i) {
+            const float a = float(i) / 96.f * 2 * kPi;
+            const Vec2 d(std::cos(a), std::sin(a));
+            float r = 0;
+            for (float t = 0; t < 0.7f; t += 0.002f)
+                if (inside(d * t)) r = t;
+            outline.push_back(d * r);
+        }
+        return MakePopShape(outline, {{-0.3f, 0.18f}, {-0.12f, 0.2f}, {0.12f, 0.2f}, {0.3f, 0.18f}, {-0.24f, 0.0f},
+                                      {0.0f, 0.02f}, {0.24f, 0.0f}, {-0.12f, -0.17f}, {0.12f, -0.17f}, {0.0f, -0.34f}});
+    }();
+    return shape;
+}
+
 }  // namespace
 
-void PopRound(World& w, GameObject& root) {
-    Part(w, root, "Body", Disc(), Lit({0.55f, 0.45f, 0.95f, 1}, 0.6f), {0, 0, kPopHalfThickness}, {1.0f, 2 * kPopHalfThickness, 1.0f},
-         kFacing);
-    std::vector<Vec2> places;
-    for (int i = 0; i < 4; ++i) {
-        const float a = float(i) * kPi / 2 + kPi / 4;
-        places.push_back({0.15f * std::cos(a), 0.15f * std::sin(a)});
-    }
-    for (int i = 0; i < 8; ++i) {
-        const float a = float(i) * kPi / 4;
-        places.push_back({0.36f * std::cos(a), 0.36f * std::sin(a)});
-    }
-    PopSides(w, root, places);
-}
+void PopRound(World& w, GameObject& root) { PopBody(w, root, RoundShape(), Lit({0.55f, 0.45f, 0.95f, 1}, 0.6f)); }
 
-void PopHeart(World& w, GameObject& root) {
-    auto pink = Lit({1, 0.45f, 0.6f, 1}, 0.6f);
-    const float t = 2 * kPopHalfThickness;
-    Part(w, root, "LobeLeft", Disc(), pink, {-0.2f, 0.12f, kPopHalfThickness}, {0.56f, t, 0.56f}, kFacing);
-    Part(w, root, "LobeRight", Disc(), pink, {0.2f, 0.12f, kPopHalfThickness}, {0.56f, t, 0.56f}, kFacing);
-    Part(w, root, "Point", Block(), pink, {0, -0.1f, 0}, {0.56f, 0.56f, t}, {0, 0, 45});
-    const Vec2 places[] = {{-0.3f, 0.18f}, {-0.12f, 0.2f}, {0.12f, 0.2f}, {0.3f, 0.18f}, {-0.24f, 0.0f},
-                           {0.0f, 0.02f},  {0.24f, 0.0f},  {-0.12f, -0.17f}, {0.12f, -0.17f}, {0.0f, -0.34f}};
-    PopSides(w, root, places);
-}
+void PopHeart(World& w, GameObject& root) { PopBody(w, root, HeartShape(), Lit({1, 0.45f, 0.6f, 1}, 0.6f)); }
 
 // ---- Lighting toys ----
 
@@ -269,7 +360,7 @@ void Jelly(World& w, GameObject& root) {
     jelly->SetFloat("_Glossiness", 0.95f);
     root.AddComponent<MeshFilter>().SetSharedMesh(JellyMesh::Get());
     root.AddComponent<MeshRenderer>().SetSharedMaterials({jelly, Lit(kInk, 0.8f), Lit({0.9f, 0.35f, 0.45f, 1})});
-    Part(w, root, "Plate", Disc(), Lit(kWhite, 0.8f), {0, -0.04f, 0}, {1.2f, 0.04f, 1.2f});
+    Part(w, root, "Plate", Disc(), Lit(kWhite, 0.8f), {0, -kJellyPlateThickness, 0}, {1.2f, kJellyPlateThickness, 1.2f});
 }
 
 // ---- Props ----

@@ -7,6 +7,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -42,12 +43,21 @@ void Robot(World& world, GameObject& root);
 void WaterGun(World& world, GameObject& root);
 
 // ---- Pop toys ----
-// A pop toy's bubble: a dome 0.16 across and 0.07 high rising along -z from
-// z = 0; blend shape 0 ("PressedIn") at 100 pushes it in as deep.
+// A pop toy's bubble: a dome kBubbleRadius round and kBubbleHeight high
+// rising along +y from y = 0 (laid on its back on a toy's face); blend shape
+// 0 ("PressedIn") at 100 turns it inside out into a hollow kBubbleDepth
+// below the face, its rim still on it.
+inline constexpr float kBubbleRadius = 0.08f, kBubbleHeight = 0.07f, kBubbleDepth = 0.045f;
+inline constexpr int kBubbleSegments = 20;
 std::shared_ptr<Mesh> Bubble();
-// The body and two groups "SideA" (facing the camera) and "SideB" (facing
-// away) of bubble places (empty objects, "Bubble0", ...); the caller puts a
-// bubble on each. The sides' bubbles mirror each other.
+// The material of a pop toy's bubbles, wherever the toy is drawn.
+std::shared_ptr<Material> BubbleLook(std::string_view toy);
+// The rim of a bubble at `place` on a face, as its mesh meets the face.
+std::vector<Vec2> BubbleRim(Vec2 place);
+// The body, with a hole through it under each bubble place, and two groups
+// "SideA" (facing the camera) and "SideB" (facing away) of bubble places
+// (empty objects, "Bubble0", ...) on its faces; the caller puts a bubble on
+// each. The sides' bubbles mirror each other, so both use the same holes.
 void PopRound(World& world, GameObject& root);
 void PopHeart(World& world, GameObject& root);
 // How far in front of the toy's middle the bubbles' bases lie.
@@ -59,7 +69,9 @@ void LightBall(World& world, GameObject& root);
 
 // ---- Squishy toys ----
 // (The squeezable ones are whole meshes: SquishyMeshes.)
+// The dome stands on a plate whose top is y = 0; a stand goes under the plate.
 void Jelly(World& world, GameObject& root);
+inline constexpr float kJellyPlateThickness = 0.04f;
 
 // ---- Props ----
 // A flying coin, 0.18 across, facing the camera.

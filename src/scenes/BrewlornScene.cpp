@@ -166,15 +166,16 @@ void SetLayerBelow(GameObject& o, int layer) {
     for (Transform* child : o.transform().children()) SetLayerBelow(child->gameObject(), layer);
 }
 
-// A pop toy's look leaves its bubble places empty; the show puts a bubble on each.
-void FillBubblePlaces(World& w, GameObject& o) {
+// A pop toy's look leaves its bubble places empty; the show puts a bubble on
+// each, in the look the toy's bubbles have in play.
+void FillBubblePlaces(World& w, GameObject& o, const std::shared_ptr<Material>& bubble) {
     if (o.name.rfind("Bubble", 0) == 0 && o.transform().childCount() == 0 && !o.GetComponent<MeshFilter>()) {
         o.transform().SetLocalEulerAngles({-90, 0, 0});
         o.AddComponent<MeshFilter>().SetSharedMesh(ToyLooks::Bubble());
-        o.AddComponent<MeshRenderer>().SetSharedMaterial(Lit(P::kWhite, 0.7f));
+        o.AddComponent<MeshRenderer>().SetSharedMaterial(bubble);
         return;
     }
-    for (Transform* child : o.transform().children()) FillBubblePlaces(w, child->gameObject());
+    for (Transform* child : o.transform().children()) FillBubblePlaces(w, child->gameObject(), bubble);
 }
 
 // The toy under its holder: its look from the play scene's builders, about
@@ -190,7 +191,7 @@ GameObject& BuildToy(World& w, const ToyRoster::Toy& toy, Transform* holder) {
     look.transform().SetLocalEulerAngles({0, 180, 0});
     if (ToyLook build = LookOf(toy.name)) {
         build(w, look);
-        FillBubblePlaces(w, look);
+        FillBubblePlaces(w, look, ToyLooks::BubbleLook(toy.name));
     } else {
         static const Color kColours[] = {P::kBerry, P::kSun, P::kMint};
         Shape(w, "Ball", &look.transform(), MenuMeshes::Sphere(0.5f), Lit(kColours[toy.category], 0.6f), {0, 0.5f, 0});

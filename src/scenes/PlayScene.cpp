@@ -88,7 +88,7 @@ constexpr float kFieldOfView = 48.f;
 constexpr Vec3 kStickRest{0.62f, 0.9f, kToyZ};
 constexpr int kPopFingers = 4;
 constexpr float kPresserRadius = 0.04f;
-constexpr float kBubbleRadius = 0.08f;
+constexpr float kGunOffsetX = 0.25f;
 
 
 struct Build {
@@ -153,7 +153,7 @@ Prefab CoinPrefab() {
 // ---- Pop toys ----
 
 void PopToy(Build& s, GameObject& stage, const std::string& name, void (*look)(World&, GameObject&), int perSide,
-            MultiTouch& coins, Color bubbleColor) {
+            MultiTouch& coins) {
     GameObject& toy = Toy(s, stage, name, kToyBase + Vec3(0, 0.62f, 0));
     look(s.w, toy);
     auto& box = toy.AddComponent<BoxCollider>();
@@ -161,8 +161,7 @@ void PopToy(Build& s, GameObject& stage, const std::string& name, void (*look)(W
     auto& model = toy.AddComponent<ModelManager>();
     model.Model = toy;
     model.totalBubbleCount = perSide;
-    auto material = L::Lit(bubbleColor, 0.8f);
-    auto back = L::Lit(Color{bubbleColor.r * 0.8f, bubbleColor.g, 1.f, 1.f}, 0.8f);
+    const auto material = L::BubbleLook(name);
     for (const char* side : {"SideA", "SideB"}) {
         GameObject* group = nullptr;
         for (Transform* c : toy.transform().children())
@@ -174,8 +173,8 @@ void PopToy(Build& s, GameObject& stage, const std::string& name, void (*look)(W
             bubble.transform().SetLocalEulerAngles({-90, 0, 0});
             auto& skin = bubble.AddComponent<SkinnedMeshRenderer>();
             skin.SetSharedMesh(L::Bubble());
-            skin.SetSharedMaterial(side[4] == 'A' ? material : back);
-            bubble.AddComponent<SphereCollider>().SetRadius(kBubbleRadius);
+            skin.SetSharedMaterial(material);
+            bubble.AddComponent<SphereCollider>().SetRadius(L::kBubbleRadius);
             auto& shape = bubble.AddComponent<BlendShapeManager>();
             shape.blendInComValue = 100;
             shape.blendOutComValue = 0;
@@ -195,11 +194,11 @@ void PopStage(Build& s) {
     GameObject& stage = Stage(s, "PopStage");
     auto& coins = stage.AddComponent<MultiTouch>();
     coins.coinParticle = s.coin;
-    PopToy(s, stage, "PopRound", L::PopRound, 12, coins, {0.55f, 0.95f, 0.8f, 1});
-    PopToy(s, stage, "PopHeart", L::PopHeart, 10, coins, {1, 0.85f, 0.4f, 1});
+    PopToy(s, stage, "PopRound", L::PopRound, 12, coins);
+    PopToy(s, stage, "PopHeart", L::PopHeart, 10, coins);
     // The pressers rest just in front of the bubble tops and follow any finger
     // in that plane, touching only while a finger is on.
-    const float plane = kToyZ - L::kPopHalfThickness - 0.07f - kPresserRadius * 0.5f;
+    const float plane = kToyZ - L::kPopHalfThickness - L::kBubbleHeight - kPresserRadius * 0.5f;
     for (int i = 0; i < kPopFingers; ++i) {
         GameObject& finger = Child(s.w, stage, "PopFinger" + std::to_string(i), {0.f, 0.4f, plane});
         finger.AddComponent<SphereCollider>().SetRadius(kPresserRadius);
@@ -362,28 +361,33 @@ void RobotStage(Build& s) {
 
 void GunStage(Build& s) {
     GameObject& stage = Stage(s, "GunStage");
-    GameObject& toy = Toy(s, stage, "WaterGun");
+    // Right of the middle, so that the water has room on a narrow phone.
+    GameObject& toy = Toy(s, stage, "WaterGun", kToyBase + Vec3(kGunOffsetX, 0, 0));
     L::WaterGun(s.w, toy);
     L::Stand(s.w, toy.transform().parent()->gameObject(), 0.35f, P::kSky);
     auto& box = toy.AddComponent<BoxCollider>();
     box.SetCenter({0, 0.45f, 0});
     box.SetSize({0.95f, 1.0f, 0.4f});
+    // A short squirt lobbed up and to the left that falls in an arc: each
+    // drop crosses the screen in about half a second at 360 x 780, and the
+    // squirt lasts a third of one, so the water shows for well over half a
+    // second at any size.
     GameObject& water = Child(s.w, toy, "Water", {-0.48f, 0.55f, 0});
-    water.transform().SetLocalEulerAngles({0, -90, 0});
+    water.transform().SetLocalEulerAngles({-52, -90, 0});
     auto& ps = water.AddComponent<ParticleSystem>();
     ps.playOnAwake = false;
     ps.loop = false;
-    ps.duration = 0.3f;
-    ps.emissionRate = 0;
-    ps.bursts.push_back({0.f, 40});
-    ps.startLifetime = {0.5f, 0.9f};
-    ps.startSpeed = {2.5f, 3.5f};
-    ps.startSize = {0.04f, 0.08f};
-    ps.startColor = Color{0.55f, 0.8f, 1.f, 0.9f};
-    ps.endColor = Color{0.8f, 0.95f, 1.f, 0.f};
-    ps.gravityModifier = 0.6f;
-    ps.shapeAngle = 8;
-    ps.shapeRadius = 0.03f;
+    ps.duration = 0.32f;
+    ps.emissionRate = 150;
+    ps.bursts.push_back({0.f, 10});
+    ps.startLifetime = {0.9f, 1.1f};
+    ps.startSpeed = {1.7f, 2.1f};
+    ps.startSize = {0.07f, 0.12f};
+    ps.startColor = Color{0.25f, 0.6f, 1.f, 1.f};
+    ps.endColor = Color{0.55f, 0.8f, 1.f, 0.6f};
+    ps.gravityModifier = 0.5f;
+    ps.shapeAngle = 6;
+    ps.shapeRadius = 0.025f;
     ps.simulationSpace = ParticleSpace::World;
     auto& gun = toy.AddComponent<WaterGun>();
     gun.gunWater = ps;
@@ -455,7 +459,9 @@ void LightingStage(Build& s) {
 GameObject& JellyToy(Build& s, GameObject& stage) {
     GameObject& toy = Toy(s, stage, "Jelly");
     L::Jelly(s.w, toy);
-    L::Stand(s.w, toy.transform().parent()->gameObject(), 0.5f, P::kMint);
+    // Under the jelly's plate: their tops in one plane would flicker.
+    L::Stand(s.w, Child(s.w, toy.transform().parent()->gameObject(), "StandSpot", {0, -L::kJellyPlateThickness, 0}), 0.5f,
+             P::kMint);
     auto& ball = toy.AddComponent<SphereCollider>();
     ball.SetCenter({0, 0.4f, 0});
     ball.SetRadius(0.45f);

@@ -39,6 +39,8 @@ constexpr float kCameraDistance = 10.f;
 // tenth it must cover, so the dents at its rim still lie on it.
 constexpr float kToyRadiusOfWidth = 0.12f;
 constexpr float kFurPathAmplitude = 0.3f;
+constexpr float kFurLengthOfRadius = 0.22f;
+constexpr float kFurStrandPixels = 4.f;
 
 struct Layout {
     float width;   // world units across the screen
@@ -126,6 +128,14 @@ void ClayToy(World& world, const Layout& layout) {
 void FurBall(World& world, const Layout& layout) {
     auto fur = std::make_shared<Material>("Toy/Fur");
     fur->SetColor(P::kGrape);
+    // The fur's length is in world units: a share of the ball's own size,
+    // so it looks the same on every screen.
+    fur->SetFloat("_FurLength", kFurLengthOfRadius * layout.ToyRadius());
+    // Strands about kFurStrandPixels apart round the ball on this screen:
+    // finer ones break up into a crawling haze on a phone, coarser ones turn
+    // to spikes on a tablet.
+    const float aroundPixels = 2.f * Mathf::kPi * kToyRadiusOfWidth * float(std::max(Screen::Width(), 1));
+    fur->SetFloat("_FurDensity", std::clamp(aroundPixels / (2.f * kFurStrandPixels), 32.f, 72.f));
     GameObject& o = Ball(world, "FurBall", layout.At(0.7f, 0.3f), layout.ToyRadius(), fur);
     o.AddComponent<FurMover>();
     o.AddComponent<MoveAndRotateObject>().scale = Vec3(kFurPathAmplitude);

@@ -1,11 +1,15 @@
 // The spinner, the tap toys, the breaking toy, the lighting toy and the stick
 // stages, in the built scene unless a smaller fixture shows the fault.
+#include <algorithm>
+
 #include "PlayTestSupport.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/AnimationClip.h"
 #include "platform/render/Animator.h"
+#include "platform/core/Screen.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/services/PlayerPrefs.h"
@@ -234,6 +238,49 @@ TEST_F(ToyTest, TheWaterGunFiresOnceForTwoPressesWithinAFifthOfASecond) {
     EXPECT_TRUE(water->isPlaying());
     Seconds(1.2f);
     EXPECT_EQ(PlayerPrefs::GetInt("Coin"), 0);
+}
+
+// What a child sees of one squirt on the narrowest phone: the water leaves
+// the nozzle, stays on screen for at least half a second and falls in an arc
+// (the first drop's path bends away from its chord).
+TEST_F(ToyTest, TheWaterGunsSquirtArcsFromTheNozzleAndStaysOnScreenHalfASecond) {
+    Screen::SetSize(360, 780);
+    Show("WaterGun");
+    auto* water = Named("WaterGun/Water").GetComponent<ParticleSystem>();
+    const Vec3 nozzle = Named("WaterGun/Nozzle").transform().position();
+    Camera* camera = Camera::main();
+    ASSERT_NE(camera, nullptr);
+    auto onScreen = [&](Vec3 p) {
+        const Vec3 s = camera->WorldToScreenPoint(p);
+        return s.z > 0 && s.x >= 0 && s.x <= 360 && s.y >= 0 && s.y <= 780;
+    };
+    const Vec2 at = ScreenPoint(Named("WaterGun"));
+    Down(0, at);
+    Frames();
+    ASSERT_GT(water->particleCount(), 0);
+    EXPECT_LT(glm::distance(water->particles().front().position, nozzle), 0.15f);
+    Up(0, at);
+    std::vector<Vec3> firstDrop;  // while it is on screen
+    bool firstGone = false;
+    float seen = 0.02f;
+    for (int frame = 0; frame < 150; ++frame) {
+        const auto& drops = water->particles();
+        if (!drops.empty() && !firstGone) {
+            if (onScreen(drops.front().position))
+                firstDrop.push_back(drops.front().position);
+            else
+                firstGone = true;
+        }
+        if (std::any_of(drops.begin(), drops.end(), [&](const auto& d) { return onScreen(d.position); })) seen += 0.02f;
+        Frames();
+    }
+    EXPECT_GE(seen, 0.5f);
+    ASSERT_GE(firstDrop.size(), 10u);
+    const Vec3 a = firstDrop.front(), b = firstDrop.back(), mid = firstDrop[firstDrop.size() / 2];
+    const Vec3 chord = glm::normalize(b - a);
+    const float bend = glm::length((mid - a) - chord * glm::dot(mid - a, chord));
+    EXPECT_GT(bend, 0.03f) << "a drop flies straight";
+    EXPECT_GT(mid.y, a.y + 0.5f * (b.y - a.y)) << "the arc bows upwards, as water lobbed up falls";
 }
 
 TEST_F(ToyTest, TheChosenSqueezingStickGoesIntoTheToyWhilePressedAndBackAfter) {

@@ -3,10 +3,13 @@
 #include <set>
 
 #include "PlayTestSupport.h"
+#include "assets/ToyLooks.h"
 #include "menus/UiManager.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/services/Application.h"
 #include "platform/services/PlayerPrefs.h"
 #include "scenes/ToyRoster.h"
@@ -123,6 +126,27 @@ INSTANTIATE_TEST_SUITE_P(
                                  "No toy in the play scene is named \"doggy\""},
                       LookupCase{"NoSnapshotAtAll", "Doggy", false, nullptr, nullptr, nullptr}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// Both sides' bubbles of each pop toy wear the toy's one bubble look, the one
+// its show in the cauldron (and so its snapshot in My Toys) gives them.
+TEST_F(PlaySceneTest, PopToysBubblesWearTheirToysOneBubbleLook) {
+    LoadToys();
+    for (const char* toy : {"PopRound", "PopHeart"})
+        for (const char* side : {"SideA", "SideB"})
+            for (Transform* bubble : Named(std::string(toy) + "/" + side).transform().children())
+                EXPECT_EQ(bubble->gameObject().GetComponent<SkinnedMeshRenderer>()->sharedMaterial(),
+                          ToyLooks::BubbleLook(toy))
+                    << toy << "/" << side << "/" << bubble->gameObject().name;
+}
+
+// The jelly's plate lies on its stand: their tops in one plane flickered.
+TEST_F(PlaySceneTest, TheJellysPlateRestsOnItsStandNotInItsTop) {
+    LoadToys();
+    const Bounds plate = Named("Jelly/Plate").GetComponent<MeshRenderer>()->bounds();
+    const Bounds stand = Named("JellyHolder/StandSpot/Stand").GetComponent<MeshRenderer>()->bounds();
+    EXPECT_NEAR(stand.Max().y, plate.Min().y, 1e-4f);
+    EXPECT_GT(plate.Max().y, stand.Max().y + 0.5f * ToyLooks::kJellyPlateThickness);
+}
 
 TEST_F(PlaySceneTest, APresetToyIsStoredAsTheCurrentToy) {
     Snapshot("X");

@@ -1,8 +1,10 @@
 // Pop toys in the built scene, popped through the finger pressers by real
 // contacts.
 #include "PlayTestSupport.h"
+#include "assets/ToyLooks.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/Mesh.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "play/ModelManager.h"
 #include "platform/services/PlayerPrefs.h"
@@ -37,6 +39,29 @@ TEST_F(PopToyTest, ATapOnABubbleCentrePopsItAloneAndPaysOneCoin) {
     EXPECT_EQ(PlayerPrefs::GetInt("Coin"), 1);
     EXPECT_EQ(model->bubbleCount, 1);
     EXPECT_FALSE(Named("PopFinger0").GetComponent<Collider>()->enabled());
+}
+
+// As drawn after a pop: the bubble lies wholly behind the toy's face, sunk
+// into the body as deep as a hollow goes, and faces the camera (lit as a
+// dimple), not flattened into the face where it would flicker against it.
+TEST_F(PopToyTest, APoppedBubbleIsDrawnAsAHollowSunkIntoTheBody) {
+    GameObject& bubble = Bubble("SideA", 4);
+    Tap(bubble);
+    Seconds(0.3f);
+    auto* skin = bubble.GetComponent<SkinnedMeshRenderer>();
+    Mesh drawn;
+    skin->BakeMesh(drawn);
+    const Transform& toy = Named("PopRound").transform();
+    const float face = -ToyLooks::kPopHalfThickness;  // the camera looks along +z
+    float deepest = face;
+    for (size_t i = 0; i < drawn.vertices().size(); ++i) {
+        const Vec3 p = toy.InverseTransformPoint(bubble.transform().TransformPoint(drawn.vertices()[i]));
+        EXPECT_GE(p.z, face - 1e-5f) << "vertex " << i << " stands out of the face";
+        deepest = std::max(deepest, p.z);
+        const Vec3 n = toy.InverseTransformDirection(bubble.transform().TransformDirection(drawn.normals()[i]));
+        EXPECT_LT(n.z, 0.f) << "normal " << i << " faces away from the camera";
+    }
+    EXPECT_NEAR(deepest, face + ToyLooks::kBubbleDepth, 1e-4f);
 }
 
 TEST_F(PopToyTest, ClearingASideTurnsTheToyAfterTheLastPushInArmsTheBackAndSpringsTheFrontOut) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <tuple>
 
+#include "assets/ToyLooks.h"
 #include "crafting/Manager.h"
 #include "menus/Shelfgenerator.h"
 #include "menus/UiCheck.h"
@@ -19,6 +20,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/services/DataFolder.h"
@@ -298,6 +300,28 @@ TEST_P(BrewlornSceneTest, SettingsSwitchesShowTheirOffMarks) {
     EXPECT_FALSE(soundOff.activeSelf());
     tap("SettingsPanelClose");
     EXPECT_FALSE(Named("SettingsPanel")->activeSelf());
+}
+
+// The toy's show (and the snapshot My Toys keeps of it) gives a pop toy's
+// bubbles the same look they have in play.
+TEST_P(BrewlornSceneTest, PopToysShowTheirBubblesInTheirPlayLook) {
+    for (const char* toy : {"PopRound", "PopHeart"}) {
+        GameObject* body = Named(toy);
+        ASSERT_NE(body, nullptr) << toy;
+        int bubbles = 0;
+        std::vector<Transform*> todo{&body->transform()};
+        while (!todo.empty()) {
+            Transform* t = todo.back();
+            todo.pop_back();
+            for (Transform* c : t->children()) todo.push_back(c);
+            if (t->gameObject().name.rfind("Bubble", 0) != 0) continue;
+            ++bubbles;
+            auto* r = t->gameObject().GetComponent<MeshRenderer>();
+            ASSERT_NE(r, nullptr) << toy << "/" << t->gameObject().name;
+            EXPECT_EQ(r->sharedMaterial(), ToyLooks::BubbleLook(toy)) << toy << "/" << t->gameObject().name;
+        }
+        EXPECT_GT(bubbles, 0) << toy;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Categories, BrewlornSceneTest,

@@ -10,6 +10,9 @@ namespace tb::detail {
 namespace {
 
 constexpr int kMaxLights = 8;
+// Fur's shells, skin included: enough that the strands read as strands at a
+// phone's size, few enough that a furry toy costs a few plain ones.
+constexpr int kFurShells = 16;
 static_assert(kMaxLights == 8, "the light arrays below are declared with 8 entries");
 
 // Directional, point and spot lights with a Blinn-Phong highlight. A point
@@ -302,16 +305,26 @@ void main() {
 }
 )";
 
-// Fur: the surface drawn is the fur's tips, a _FurLength out along the
-// normal. Where shaders can write buffers, each tip trails its rest place and
-// closes _FurStiffness of the gap every frame, so the fur lags the motion and
-// settles when it stops; elsewhere the tips stand still at rest. "_Buffer"
+// Fur: shells, one copy of the surface per instance from the skin (0) out to
+// the tips, a _FurLength out along the normal; the fragment stage cuts each
+// shell into the cross-sections of strands. Where shaders can write buffers,
+// each tip trails its rest place and closes _FurStiffness of the gap every
+// frame, so the fur lags the motion and settles when it stops; a shell at
+// height h goes h of the way out and h * h of the tip's lag, so the strands
+// bend from their roots. Elsewhere the tips stand still at rest: still fur. "_Buffer"
 // holds two records of ten floats per vertex (tip x, y, z, a 1 once written,
 // the rest place x, y, z, three spare): a frame reads the half it did not
 // write last frame and writes the other, chosen by tb_FrameCount's parity,
 // so a vertex shaded many times in one frame stores the same value each time.
 const char* kFurVertex = R"(
 uniform int tb_FrameCount;
+uniform int tb_InstanceCount;
+uniform vec4 _Color;
+uniform float _Glossiness;
+uniform float _SpecularStrength;
+uniform vec4 _EmissionColor;
+out float v_Shell;
+out vec4 v_Lit;
 uniform float _FurLength;
 uniform float _FurStiffness;
 #ifdef TB_STORAGE_BUFFERS
@@ -346,7 +359,46 @@ void main() {
         furData[writeAt + 6] = rest.z;
     }
 #endif
-    TbSurfaceOut(tip, n);
+    float h = tb_InstanceCount > 1 ? float(gl_InstanceID) / float(tb_InstanceCount - 1) : 1.0;
+    v_Shell = h;
+    vec3 at = root + (rest - root) * h + (tip - rest) * (h * h);
+    TbSurfaceOut(at, n);
+    // Lit here, once a vertex, not once a pixel of every shell: the shells
+    // multiply the pixels, and fur hides the difference.
+    vec4 albedo = _Color * in_Color;
+    v_Lit = vec4(TbLighting(at, n, albedo.rgb, _Glossiness, _SpecularStrength) + _EmissionColor.rgb, 1.0);
+}
+)";
+
+// Fur's shells: the surface's UVs are cut into cells, each the root of one
+// strand (a lathe's U runs twice as far as its V, so the cells are twice as
+// many across). A shell shows the strand's cross-section at its height: a
+// disc off the cell's middle that narrows to nothing at the strand's own
+// length. The skin (shell 0) is drawn whole, darker, as the roots lie in the
+// fur's shade.
+const char* kFurFragment = R"(
+in vec2 v_UV;
+in vec4 v_Lit;
+in float v_Shell;
+uniform float _FurDensity;
+layout(location = 0) out vec4 out_Color;
+// A well-spread number in 0..1 for a cell; no sine, so it is the same at
+// every GPU's precision.
+float TbCellHash(vec2 p) {
+    vec3 q = fract(vec3(p.xyx) * 0.1031);
+    q += dot(q, q.yzx + 33.33);
+    return fract((q.x + q.y) * q.z);
+}
+void main() {
+    if (v_Shell > 0.0) {
+        vec2 cells = v_UV * vec2(2.0 * _FurDensity, _FurDensity);
+        vec2 id = floor(cells);
+        vec2 offset = vec2(TbCellHash(id), TbCellHash(id + 17.0)) - 0.5;
+        float strand = 0.6 + 0.4 * TbCellHash(id + 41.0);
+        float radius = 0.5 * (1.0 - v_Shell / strand);
+        if (length(fract(cells) - 0.5 - 0.35 * offset) > radius) discard;
+    }
+    out_Color = vec4(v_Lit.rgb * mix(0.45, 1.0, v_Shell), 1.0);
 }
 )";
 
@@ -390,8 +442,8 @@ Defaults Plus(Defaults d, Defaults more) {
     return d;
 }
 
-std::string SurfaceVertex(const char* body, const char* extensions = "") {
-    return std::string(extensions) + kSurfaceVertexInputs + body;
+std::string SurfaceVertex(const char* body, const char* extensions = "", const char* library = "") {
+    return std::string(extensions) + kSurfaceVertexInputs + library + body;
 }
 
 std::string Lit(const char* body, bool opaque) {
@@ -452,9 +504,11 @@ std::vector<ShaderDesc> BuiltinShaders() {
                                             {"_AnchorPosition", glm::vec4(0.0f)},
                                             {"_Hardness", 0.5f},
                                             {"_Radius", 1.0f}})});
-    out.push_back({"Toy/Fur", SurfaceVertex(kFurVertex, "#extension GL_ARB_shader_storage_buffer_object : enable\n"),
-                   Lit(kLitFragment, true), RenderState{}, RenderQueue::kGeometry,
-                   Plus(SurfaceDefaults(), {{"_FurLength", 0.06f}, {"_FurStiffness", 0.2f}})});
+    out.push_back({"Toy/Fur",
+                   SurfaceVertex(kFurVertex, "#extension GL_ARB_shader_storage_buffer_object : enable\n", kLitLibrary),
+                   kFurFragment, RenderState{}, RenderQueue::kGeometry,
+                   Plus(SurfaceDefaults(), {{"_FurLength", 0.06f}, {"_FurStiffness", 0.2f}, {"_FurDensity", 64.f}}),
+                   kFurShells});
     return out;
 }
 

@@ -111,15 +111,18 @@ bool MeshGpu::Bind(const Mesh& mesh) {
     return true;
 }
 
-int MeshGpu::Draw(const Mesh& mesh, int subMesh) {
+int MeshGpu::Draw(const Mesh& mesh, int subMesh, int instances) {
     const Mesh::Gpu& g = mesh.gpu_;
     if (subMesh < 0 || size_t(subMesh) + 1 >= g.subMeshOffsets.size()) return 0;
     const uint32_t first = g.subMeshOffsets[size_t(subMesh)];
     const uint32_t count = g.subMeshOffsets[size_t(subMesh) + 1] - first;
-    if (count == 0) return 0;
-    glDrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT,
-                   reinterpret_cast<const void*>(uintptr_t(first) * sizeof(uint32_t)));
-    return int(count / 3);
+    if (count == 0 || instances < 1) return 0;
+    const void* offset = reinterpret_cast<const void*>(uintptr_t(first) * sizeof(uint32_t));
+    if (instances == 1)
+        glDrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT, offset);
+    else
+        glDrawElementsInstanced(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT, offset, instances);
+    return int(count / 3) * instances;
 }
 
 void MeshGpu::Release(Mesh& mesh) {

@@ -24,8 +24,9 @@ public:
     // Uploads what changed and binds the mesh's vertex array. False when
     // there is no live device or nothing to draw.
     static bool Bind(const Mesh& mesh);
-    // Draws one sub-mesh of the bound mesh; returns the triangles drawn.
-    static int Draw(const Mesh& mesh, int subMesh);
+    // Draws one sub-mesh of the bound mesh `instances` times in one call;
+    // returns the triangles drawn (all copies).
+    static int Draw(const Mesh& mesh, int subMesh, int instances = 1);
     static void Release(Mesh& mesh);
 
     // How a dynamic mesh's changed array reaches a buffer that already has

@@ -576,7 +576,7 @@ void RenderSystem::DrawView(const RenderView& view, std::span<const DrawItem> it
             glUniformMatrix3fv(program->normalToWorld, 1, GL_FALSE, glm::value_ptr(n));
         }
         if (!detail::MeshGpu::Bind(*item.mesh)) continue;
-        const int tris = detail::MeshGpu::Draw(*item.mesh, item.subMesh);
+        const int tris = detail::MeshGpu::Draw(*item.mesh, item.subMesh, shader.instances());
         if (tris > 0) {
             ++stats_.drawCalls;
             stats_.triangles += tris;

@@ -12,7 +12,8 @@
 // - Uniforms the renderer fills on every draw (declare the ones you use):
 //     mat4 tb_ObjectToWorld, tb_WorldToObject, tb_MatrixV, tb_MatrixP, tb_MatrixVP;
 //     mat3 tb_NormalToWorld; vec3 tb_CameraPosition; vec4 tb_Time (t, t/20, sin t, cos t);
-//     vec2 tb_ScreenSize; and the lights: vec3 tb_Ambient; int tb_LightCount;
+//     vec2 tb_ScreenSize; int tb_InstanceCount (the shader's copies per draw,
+//     numbered by gl_InstanceID); and the lights: vec3 tb_Ambient; int tb_LightCount;
 //     vec4 tb_LightPosition[8] (w 0: xyz is the direction towards a directional
 //     light; w 1: a point light's position); vec4 tb_LightColor[8] (colour x
 //     intensity); vec4 tb_LightParams[8] (range, cos of the spot's inner and
@@ -38,6 +39,10 @@
 //   "Toy/Manipulation"   Toy/Lit whose surface within _Radius of _AnchorPosition
 //                        is moved by _TransformationMatrix (world space), with
 //                        _Hardness (0 soft .. 1 hard) setting the falloff
+//   "Toy/Fur"            Toy/Lit in shells from the skin out to _FurLength along
+//                        the normal, cut into strands (_FurDensity of them along
+//                        V, twice as many along U) whose tips trail the motion
+//                        through "_Buffer" where shaders can write buffers
 #include <memory>
 #include <string>
 #include <string_view>
@@ -91,6 +96,9 @@ struct ShaderDesc {
     RenderState state;
     int renderQueue = RenderQueue::kGeometry;
     std::vector<std::pair<std::string, MaterialValue>> defaults;  // the shader's properties
+    // Copies of the mesh each draw makes, in one call (fur's shells): the
+    // vertex stage tells them apart by gl_InstanceID, in order, lowest first.
+    int instances = 1;
 };
 
 class Shader {
@@ -117,6 +125,7 @@ public:
     const std::string& name() const { return desc_.name; }
     const RenderState& state() const { return desc_.state; }
     int renderQueue() const { return desc_.renderQueue; }
+    int instances() const { return desc_.instances; }
     const std::string& vertexSource() const { return desc_.vertexSource; }
     const std::string& fragmentSource() const { return desc_.fragmentSource; }
     // Whether the shader declares the property (has a default for it).

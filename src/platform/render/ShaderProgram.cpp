@@ -1,5 +1,6 @@
 #include "platform/render/ShaderProgram.h"
 
+#include <algorithm>
 #include <glm/gtc/type_ptr.hpp>
 #include <string_view>
 
@@ -143,6 +144,8 @@ ShaderProgram* ShaderProgram::Get(const Shader& shader, std::string* log) {
     p.lightParams = loc("tb_LightParams");
     p.lightSpotDirection = loc("tb_LightSpotDirection");
     p.frameCount = loc("tb_FrameCount");
+    p.instanceCount = loc("tb_InstanceCount");
+    if (p.instanceCount >= 0) glUniform1i(p.instanceCount, std::max(1, shader.instances()));
 
     GLint count = 0;
     glGetProgramiv(prog, GL_ACTIVE_UNIFORMS, &count);

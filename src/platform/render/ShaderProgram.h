@@ -45,6 +45,7 @@ public:
     int cameraPosition = -1, time = -1, screenSize = -1, ambient = -1;
     int lightCount = -1, lightPosition = -1, lightColor = -1, lightParams = -1, lightSpotDirection = -1;
     int frameCount = -1;  // tb_FrameCount: frames begun, so a shader can tell this frame from the last
+    int instanceCount = -1;  // tb_InstanceCount: the shader's copies per draw
 };
 
 // The source as compiled: version line (followed by "#define TB_STORAGE_BUFFERS 1"
