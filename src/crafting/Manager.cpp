@@ -1099,6 +1099,10 @@ void Manager::LoadSavedGames() {
 }
 
 Routine Manager::ToyApearing() {
+    // From here on the toy is on its way: the category has moved on, so a
+    // child who left now would lose it, and the show's load would drop the
+    // way home anyway.
+    SetActive(MenuLayer::homeButton, false);
     UpdateCatogery();
     LoadSavedGames();
     moveCam();
