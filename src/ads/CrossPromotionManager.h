@@ -94,7 +94,8 @@ public:
     // banner; false when the kind is not ready or holds no picture.
     bool ShowCrossPromotionInterstitialAD(AdCallback onCompleteCallBack, AdCallback onSkippedCallBack,
                                           AdCallback onFailedCallBack);
-    // A press on the picture: the store page of its game, then as a close.
+    // A press on the picture asks a grown-up (the parent gate); once they
+    // pass, the store page of its game, then as a close.
     void OnCrossPromotionInterstitialADClicked();
     void OnCrossPromotionInterstitialADClosed();
     bool IsCrossPromotionInterstitialIsLoaded() const { return _isCrossPromotionInterstitialReady; }
@@ -108,6 +109,8 @@ public:
     // no picture.
     void ShowCrossPromotionBannerAD();
     void RefreshCrossPromotionBannerAD();
+    // The store page of the banner's game, once a grown-up has passed the
+    // parent gate.
     void OnCrossPromotionBannerClicked();
     bool IsCrossPromotionBannerIsLoaded() const { return _isCrossPromotionBannerReady; }
     bool HasBannerToShow() const { return _isCrossPromotionBannerReady && !bannerSprites.empty(); }
@@ -125,6 +128,8 @@ private:
     // Puts back the volumes the audio sources had before the picture.
     void RestoreVolumes();
     void ClosePanel();
+    // The gate passed over the picture: its store page, then as a close.
+    void OpenInterstitialGame();
 
     std::vector<std::pair<Ref<AudioSource>, float>> quietedSources_;
     Ref<GameObject> canvas_;

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "ads/ParentGate.h"
 #include "analytics/FirebaseAnalyticsManager.h"
 #include "audio/SoundManagerPernix_9.h"
 #include "audio/vibratoins.h"
@@ -1173,8 +1174,9 @@ void Manager::Music() {
 
 void Manager::Vibrations() { GameManager::vibrationOn = !GameManager::vibrationOn; }
 
-void Manager::privacyPolicy() { Application::OpenURL(privacyPolicyLink); }
-void Manager::MoreGames() { Application::OpenURL(moreGamesLink); }
-void Manager::RateUs() { Application::OpenURL(rateUsBase + Application::Identifier()); }
+// Each link leaves the game, so a grown-up says yes first.
+void Manager::privacyPolicy() { ParentGate::OpenLink(privacyPolicyLink); }
+void Manager::MoreGames() { ParentGate::OpenLink(moreGamesLink); }
+void Manager::RateUs() { ParentGate::OpenLink(rateUsBase + Application::Identifier()); }
 
 }  // namespace tb

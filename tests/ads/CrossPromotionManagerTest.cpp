@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ads/CrossPromotionAdsProvider.h"
+#include "ads/ParentGateSupport.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -297,7 +298,12 @@ TEST_F(CrossPromotionManagerTest, APressOnThePictureOpensItsStorePageAndGivesThe
     EXPECT_FALSE(provider->ShowInterstitialAd({}, {}, {}));  // one at a time
 
     manager->OnCrossPromotionInterstitialADClicked();
-    manager->OnCrossPromotionInterstitialADClosed();  // the same frame's second press finds nothing up
+    // A grown-up says yes first; until then the picture stays up, quiet.
+    EXPECT_TRUE(links.Links().empty());
+    EXPECT_TRUE(manager->IsInterstitialOnShow());
+    EXPECT_EQ(music.volume(), 0.f);
+    testing::HoldParentGate(*world, ParentGate::kHoldSeconds + 0.1f, kDt);
+    manager->OnCrossPromotionInterstitialADClosed();  // a second press at once finds nothing up
     EXPECT_EQ(links.Links(), std::vector<std::string>{"market://details?id=com.maker.bubbles"});
     EXPECT_FLOAT_EQ(music.volume(), 0.1f);
     EXPECT_FLOAT_EQ(brew.volume(), 0.7f);

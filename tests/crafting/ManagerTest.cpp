@@ -6,6 +6,7 @@
 #include <string>
 
 #include "assets/SoundClips.h"
+#include "ads/ParentGateSupport.h"
 #include "audio/SoundManagerPernix_9.h"
 #include "flow/MenuLayer.h"
 #include "menus/Shelfgenerator.h"
@@ -174,8 +175,12 @@ TEST_F(ManagerTest, LinksOpenTheirSettingsAndTheStorePageEndsInTheAppsIdentifier
         m->rateUsBase = "market://details?id=";
     });
     m->privacyPolicy();
+    EXPECT_TRUE(opener.Links().empty()) << "nothing opens before a grown-up says yes";
+    testing::HoldParentGate(world);
     m->MoreGames();
+    testing::HoldParentGate(world);
     m->RateUs();
+    testing::HoldParentGate(world);
     Application::UseLinkOpener(nullptr);
     EXPECT_EQ(opener.Links(), (std::vector<std::string>{"https://example.org/privacy", "market://search?q=pub:Maker",
                                                         std::string("market://details?id=") + Application::Identifier()}));
