@@ -228,10 +228,10 @@ void Manager::gallary(int index) {
         Play(&Sound::ItemSelected);
         Pulse();
         if (!Jug) {
-            steps = 1;
+            JugReady();
             return;
         }
-        Own(Tweens::LocalMove(Jug->transform(), kJugBeside, 1)).OnComplete([this] { steps = 1; });
+        Own(Tweens::LocalMove(Jug->transform(), kJugBeside, 1)).OnComplete([this] { JugReady(); });
     });
 }
 
@@ -592,7 +592,15 @@ SkinnedMeshRenderer* Manager::JugMesh() const {
     return mesh;
 }
 
+// Nothing about the jug says it must be held: the hint shows it until the
+// first press and after every release that leaves water in it.
+void Manager::JugReady() {
+    steps = 1;
+    SetActive(jugHint, true);
+}
+
 void Manager::JugPress() {
+    SetActive(jugHint, false);
     if (Jug) Own(Tweens::LocalRotate(Jug->transform(), Vec3(-47.404f, 2.742f, -75.536f), 0.5f));
     mouseDown = true;
     BlendInn();
@@ -678,6 +686,7 @@ void Manager::OnCompletion4() {
     if (!mouseDown || !OneTimeDo) return;
     OneTimeDo = false;
     steps = 0;
+    SetActive(jugHint, false);
     BlendOut();
     StopHeldSound();
     GameObject* jug = Jug.Get();
@@ -707,6 +716,7 @@ void Manager::OnCompletion5() {
 
 void Manager::JugRelease() {
     mouseDown = false;
+    SetActive(jugHint, true);
     if (GameObject* jug = Jug.Get()) {
         SetActive(ItemChild(*jug, 1), false);
         Own(Tweens::LocalRotate(jug->transform(), Vec3(0, 2.742f, 0), 0.5f));

@@ -186,6 +186,33 @@ TEST_F(ManagerTest, LinksOpenTheirSettingsAndTheStorePageEndsInTheAppsIdentifier
                                                         std::string("market://details?id=") + Application::Identifier()}));
 }
 
+// Nothing about a jug says "hold": the hand on the pot says it from the
+// jug's arrival until the jug has emptied, again after each early release.
+TEST_F(ManagerTest, TheHoldHandShowsWhileTheJugWaitsForAHold) {
+    Build(PLASTICTOYS, [&] {
+        m->jugHint = Make("HoldHint");
+        m->jugHint->SetActive(false);
+    });
+    world.Tick(0.02f);
+    m->gallary(0);
+    Run(0.5f);
+    EXPECT_FALSE(m->jugHint->activeSelf()) << "not before the jug is there";
+    Run(1.7f);
+    ASSERT_EQ(m->steps, 1);
+    EXPECT_TRUE(m->jugHint->activeSelf());
+    m->OnPointerDown();
+    EXPECT_FALSE(m->jugHint->activeSelf());
+    Run(2.f);
+    m->OnPointerUp();
+    EXPECT_TRUE(m->jugHint->activeSelf()) << "let go too soon: hold again";
+    m->OnPointerDown();
+    Run(6.f);
+    EXPECT_EQ(m->steps, 0);
+    m->OnPointerUp();
+    Run(1.f);
+    EXPECT_FALSE(m->jugHint->activeSelf()) << "the jug has emptied";
+}
+
 TEST_F(ManagerTest, NoStickHintOnceThePlayerHasPressed) {
     PlayerPrefs::SetInt(PrefKeys::kHint, 1);
     Build(PLASTICTOYS);
