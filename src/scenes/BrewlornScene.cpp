@@ -497,8 +497,11 @@ GameObject& HoldHint(World& w, GameObject& layer, const std::string& name, GameO
     Image& ring = MakeDisc(w, hint, "Ring", {1.f, 0.85f, 0.3f, 0.6f}, {0.5f, 0.5f}, {0, 0}, 260);
     ring.raycastTarget = false;
     GameObject& bob = MakeRect(w, hint, "Bob", {0.5f, 0.5f}, {0, 0}, {260, 260}).gameObject();
-    MakeLabel(w, bob, name + "Shadow", "☟", 230, {0.22f, 0.18f, 0.35f, 0.4f}, {0.5f, 0.5f}, {8, 112}, {260, 260});
-    MakeLabel(w, bob, name + "Hand", "☟", 230, P::kWhite, {0.5f, 0.5f}, {0, 120}, {260, 260});
+    // The hand's outline drawn dark on a bright disc reads over the purple pot
+    // and the blue brew alike.
+    Image& back = MakeDisc(w, bob, name + "Back", {1.f, 1.f, 1.f, 0.92f}, {0.5f, 0.5f}, {0, 130}, 250);
+    back.raycastTarget = false;
+    MakeLabel(w, bob, name + "Hand", "☟", 200, P::kInk, {0.5f, 0.5f}, {0, 120}, {260, 260});
     hint.AddComponent<WorldAnchor>().target = point;
     static const std::shared_ptr<AnimatorController> holding = [] {
         auto clip = std::make_shared<AnimationClip>();
