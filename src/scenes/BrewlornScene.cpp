@@ -465,6 +465,19 @@ void BuildHand(World& w, Manager& m) {
     m.handOrigin = origin;
 }
 
+// An animator's controller that plays one looping clip from the start.
+std::shared_ptr<AnimatorController> Looping(const char* name, float length, std::vector<AnimationTrack> tracks) {
+    auto clip = std::make_shared<AnimationClip>();
+    clip->name = name;
+    clip->length = length;
+    clip->loop = true;
+    clip->tracks = std::move(tracks);
+    auto controller = std::make_shared<AnimatorController>();
+    controller->AddState(name, clip);
+    controller->defaultState = name;
+    return controller;
+}
+
 // A pointing hand on the hint layer, kept over `point`.
 GameObject& Hint(World& w, GameObject& layer, const std::string& name, GameObject& point) {
     GameObject& hint = MakeRect(w, layer, name, {0.5f, 0.5f}, {0, 0}, {200, 200}).gameObject();
@@ -473,17 +486,8 @@ GameObject& Hint(World& w, GameObject& layer, const std::string& name, GameObjec
     MakeLabel(w, bob, name + "Hand", "☟", 170, P::kWhite, {0.5f, 0.5f}, {0, 0}, {200, 200});
     hint.AddComponent<WorldAnchor>().target = point;
     // The hand taps the air above what it points at, so a child's eye finds it.
-    static const std::shared_ptr<AnimatorController> tapping = [] {
-        auto clip = std::make_shared<AnimationClip>();
-        clip->name = "Tap";
-        clip->length = 0.9f;
-        clip->loop = true;
-        clip->tracks.push_back(AnimationTrack::Position("Bob", {{0.f, {0, 0, 0}}, {0.45f, {0, 40, 0}}, {0.9f, {0, 0, 0}}}));
-        auto controller = std::make_shared<AnimatorController>();
-        controller->AddState("Tap", clip);
-        controller->defaultState = "Tap";
-        return controller;
-    }();
+    static const std::shared_ptr<AnimatorController> tapping = Looping(
+        "Tap", 0.9f, {AnimationTrack::Position("Bob", {{0.f, {0, 0, 0}}, {0.45f, {0, 40, 0}}, {0.9f, {0, 0, 0}}})});
     hint.AddComponent<Animator>().controller = tapping;
     hint.SetActive(false);
     return hint;
@@ -503,20 +507,12 @@ GameObject& HoldHint(World& w, GameObject& layer, const std::string& name, GameO
     back.raycastTarget = false;
     MakeLabel(w, bob, name + "Hand", "☟", 200, P::kInk, {0.5f, 0.5f}, {0, 120}, {260, 260});
     hint.AddComponent<WorldAnchor>().target = point;
-    static const std::shared_ptr<AnimatorController> holding = [] {
-        auto clip = std::make_shared<AnimationClip>();
-        clip->name = "PressAndHold";
-        clip->length = 2.2f;
-        clip->loop = true;
-        clip->tracks.push_back(AnimationTrack::Position(
-            "Bob", {{0.f, {0, 60, 0}}, {0.35f, {0, 0, 0}}, {1.7f, {0, 0, 0}}, {2.f, {0, 60, 0}}, {2.2f, {0, 60, 0}}}));
-        clip->tracks.push_back(AnimationTrack::Scale(
-            "Ring", {{0.f, Vec3(0.f)}, {0.35f, Vec3(0.3f)}, {1.7f, Vec3(1.f)}, {1.75f, Vec3(0.f)}, {2.2f, Vec3(0.f)}}));
-        auto controller = std::make_shared<AnimatorController>();
-        controller->AddState("PressAndHold", clip);
-        controller->defaultState = "PressAndHold";
-        return controller;
-    }();
+    static const std::shared_ptr<AnimatorController> holding = Looping(
+        "PressAndHold", 2.2f,
+        {AnimationTrack::Position(
+             "Bob", {{0.f, {0, 60, 0}}, {0.35f, {0, 0, 0}}, {1.7f, {0, 0, 0}}, {2.f, {0, 60, 0}}, {2.2f, {0, 60, 0}}}),
+         AnimationTrack::Scale(
+             "Ring", {{0.f, Vec3(0.f)}, {0.35f, Vec3(0.3f)}, {1.7f, Vec3(1.f)}, {1.75f, Vec3(0.f)}, {2.2f, Vec3(0.f)}})});
     hint.AddComponent<Animator>().controller = holding;
     hint.SetActive(false);
     return hint;

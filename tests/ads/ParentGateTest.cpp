@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ads/ParentGateSupport.h"
+#include "platform/ui/ScreenRects.h"
 #include "platform/core/Input.h"
 #include "platform/core/LayerMask.h"
 #include "platform/core/Screen.h"
@@ -181,20 +182,15 @@ TEST_F(ParentGateTest, TheGateTakesPressesOverAPanelThatBlocksInput) {
 struct ScreenCase {
     int width, height;
 };
+void PrintTo(const ScreenCase& s, std::ostream* out) { *out << s.width << " x " << s.height; }
 class ParentGateLayoutTest : public ParentGateTest, public ::testing::WithParamInterface<ScreenCase> {
 protected:
     void SetUp() override { SetUpAt(GetParam().width, GetParam().height); }
     Rect On(const std::string& name) const { return Named(name)->GetComponent<RectTransform>()->ScreenRect(); }
 };
 
-bool Inside(const Rect& inner, const Rect& outer) {
-    constexpr float e = 0.5f;
-    return inner.x >= outer.x - e && inner.y >= outer.y - e && inner.xMax() <= outer.xMax() + e &&
-           inner.yMax() <= outer.yMax() + e;
-}
-bool Overlap(const Rect& a, const Rect& b) {
-    return a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
-}
+using testing::Inside;
+using testing::Overlap;
 
 TEST_P(ParentGateLayoutTest, FitsTheScreenWithFingerSizedButtonsAndNoTextOverText) {
     const auto [width, height] = GetParam();

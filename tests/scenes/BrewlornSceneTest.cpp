@@ -35,6 +35,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScreenRects.h"
 #include "scenes/ToyRoster.h"
 #include "state/GameManager.h"
 #include "state/PrefKeys.h"
@@ -361,9 +362,13 @@ INSTANTIATE_TEST_SUITE_P(Categories, BrewlornSceneTest,
 
 // What the pot asks of a child, at every screen size the game is checked at:
 // the plastic run's jug, the hold hint and the snapping hand.
+using testing::Inside;
+using testing::Overlap;
+
 struct ScreenSize {
     int width, height;
 };
+void PrintTo(const ScreenSize& s, std::ostream* out) { *out << s.width << " x " << s.height; }
 class BrewlornScreenTest : public BrewlornWorld, public ::testing::WithParamInterface<ScreenSize> {
 protected:
     void SetUp() override { Load(ToyRoster::kPlastic, GetParam().width, GetParam().height); }
@@ -375,12 +380,6 @@ protected:
         return {45 * scale, 175 * scale, 190 * scale, 190 * scale};
     }
     static Vec2 OnScreen(Vec3 world) { return Vec2(Camera::main()->WorldToScreenPoint(world)); }
-    static bool Inside(const Rect& r, const Rect& screen) {
-        return r.x >= screen.x && r.y >= screen.y && r.xMax() <= screen.xMax() && r.yMax() <= screen.yMax();
-    }
-    static bool Overlap(const Rect& a, const Rect& b) {
-        return a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
-    }
     // The screen rectangle round a few world points, each `radius` wide.
     static Rect Around(std::initializer_list<Vec3> points, float radius) {
         float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
