@@ -369,6 +369,21 @@ INSTANTIATE_TEST_SUITE_P(Periods, CrossPromotionBannerTest,
                          ::testing::Values(Rotation{"FromTheList", 3, 3.f}, Rotation{"ZeroMeansTenSeconds", 0, 10.f}),
                          [](const auto& info) { return std::string(info.param.what); });
 
+// The banner's store page, like the picture's, waits for a grown-up.
+TEST_F(CrossPromotionManagerTest, APressOnTheBannerOpensItsStorePageOnceAGrownUpHasHeldTheGate) {
+    provider->Initialize();
+    ASSERT_TRUE(Loaded());
+    provider->ShowBannerAd({}, {}, {});
+    Seconds(0.15f);
+    // The banner may turn to another game during the hold; the one pressed opens.
+    const std::string pressed = manager->bannerStoreID[size_t(manager->_currentBannerADIndex)];
+    manager->OnCrossPromotionBannerClicked();
+    EXPECT_TRUE(links.Links().empty());
+    EXPECT_TRUE(ParentGate::IsOpen());
+    testing::HoldParentGate(*world, ParentGate::kHoldSeconds + 0.1f, kDt);
+    EXPECT_EQ(links.Links(), std::vector<std::string>{"market://details?id=" + pressed});
+}
+
 TEST_F(CrossPromotionManagerTest, AnAccountThatIsNotAFolderNameLeavesTheChannelIdle) {
     manager->_accountName = "../GooglePlay";
     LogCapture log;
