@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "ads/AdsManager.h"
+#include "ads/ParentGate.h"
 #include "platform/core/GameObject.h"
-#include "platform/services/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 
@@ -39,11 +39,11 @@ void ConsentManager::OnConsentButtonPressed() {
 }
 
 void ConsentManager::OnPrivacyPolicyButtonClicked() {
-    if (AdsManager* ads = AdsManager::Instance.Get()) Application::OpenURL(ads->privacyPolicyLink);
+    if (AdsManager* ads = AdsManager::Instance.Get()) ParentGate::OpenLink(ads->privacyPolicyLink);
 }
 
 void ConsentManager::OnTermsOfUserButtonClicked() {
-    if (AdsManager* ads = AdsManager::Instance.Get()) Application::OpenURL(ads->termOfUseLink);
+    if (AdsManager* ads = AdsManager::Instance.Get()) ParentGate::OpenLink(ads->termOfUseLink);
 }
 
 }  // namespace tb

@@ -29,6 +29,8 @@ public:
     void OnSliderValueChange(float value);
     // Hands consent and the age to the facade and hides the dialogue.
     void OnConsentButtonPressed();
+    // The facade's privacy policy and terms, once a grown-up has passed the
+    // parent gate.
     void OnPrivacyPolicyButtonClicked();
     void OnTermsOfUserButtonClicked();
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "ads/AdsManager.h"
+#include "ads/ParentGate.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/LayerMask.h"
@@ -515,6 +516,15 @@ void CrossPromotionManager::ClosePanel() {
 
 void CrossPromotionManager::OnCrossPromotionInterstitialADClicked() {
     if (!IsInterstitialOnShow()) return;
+    // The store page leaves the game: a grown-up says yes first, over the
+    // picture, which stays until then (closing the gate goes back to it).
+    Ref<CrossPromotionManager> self = this;
+    ParentGate::Ask([self] {
+        if (CrossPromotionManager* m = self.Get(); m && m->IsInterstitialOnShow()) m->OpenInterstitialGame();
+    });
+}
+
+void CrossPromotionManager::OpenInterstitialGame() {
     RestoreVolumes();
     if (_currentInterstitialADIndex >= 0 && std::size_t(_currentInterstitialADIndex) < interstitialStoreID.size())
         Application::OpenURL(kMarketLink + interstitialStoreID[std::size_t(_currentInterstitialADIndex)]);
@@ -566,7 +576,7 @@ void CrossPromotionManager::OnCrossPromotionBannerClicked() {
     if (_currentBannerADIndex < 0 || std::size_t(_currentBannerADIndex) >= bannerStoreID.size()) return;
     const std::string& id = bannerStoreID[std::size_t(_currentBannerADIndex)];
     Log::Info(id);
-    Application::OpenURL(kMarketLink + id);
+    ParentGate::OpenLink(kMarketLink + id);
 }
 
 void CrossPromotionManager::HideCrossPromotionBanner() {

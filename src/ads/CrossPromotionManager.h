@@ -98,7 +98,8 @@ public:
     // current scene gave it.
     bool ShowCrossPromotionInterstitialAD(AdCallback onCompleteCallBack, AdCallback onSkippedCallBack,
                                           AdCallback onFailedCallBack);
-    // A press on the picture: the store page of its game, then as a close.
+    // A press on the picture asks a grown-up (the parent gate); once they
+    // pass, the store page of its game, then as a close.
     void OnCrossPromotionInterstitialADClicked();
     void OnCrossPromotionInterstitialADClosed();
     bool IsCrossPromotionInterstitialIsLoaded() const { return _isCrossPromotionInterstitialReady; }
@@ -112,6 +113,8 @@ public:
     // no picture.
     void ShowCrossPromotionBannerAD();
     void RefreshCrossPromotionBannerAD();
+    // The store page of the banner's game, once a grown-up has passed the
+    // parent gate.
     void OnCrossPromotionBannerClicked();
     bool IsCrossPromotionBannerIsLoaded() const { return _isCrossPromotionBannerReady; }
     bool HasBannerToShow() const { return _isCrossPromotionBannerReady && !bannerSprites.empty(); }
@@ -129,6 +132,8 @@ private:
     // Lifts the quiet of the picture: the listener's volume as it was.
     void RestoreVolumes();
     void ClosePanel();
+    // The gate passed over the picture: its store page, then as a close.
+    void OpenInterstitialGame();
 
     std::optional<float> quietedListenerVolume_;  // set while a picture holds the game quiet
     Ref<GameObject> canvas_;

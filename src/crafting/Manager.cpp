@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "ads/ParentGate.h"
 #include "analytics/FirebaseAnalyticsManager.h"
 #include "audio/SoundManagerPernix_9.h"
 #include "audio/vibratoins.h"
@@ -227,10 +228,10 @@ void Manager::gallary(int index) {
         Play(&Sound::ItemSelected);
         Pulse();
         if (!Jug) {
-            steps = 1;
+            JugReady();
             return;
         }
-        Own(Tweens::LocalMove(Jug->transform(), kJugBeside, 1)).OnComplete([this] { steps = 1; });
+        Own(Tweens::LocalMove(Jug->transform(), kJugBeside, 1)).OnComplete([this] { JugReady(); });
     });
 }
 
@@ -591,7 +592,15 @@ SkinnedMeshRenderer* Manager::JugMesh() const {
     return mesh;
 }
 
+// Nothing about the jug says it must be held: the hint shows it until the
+// first press and after every release that leaves water in it.
+void Manager::JugReady() {
+    steps = 1;
+    SetActive(jugHint, true);
+}
+
 void Manager::JugPress() {
+    SetActive(jugHint, false);
     if (Jug) Own(Tweens::LocalRotate(Jug->transform(), Vec3(-47.404f, 2.742f, -75.536f), 0.5f));
     mouseDown = true;
     BlendInn();
@@ -677,6 +686,7 @@ void Manager::OnCompletion4() {
     if (!mouseDown || !OneTimeDo) return;
     OneTimeDo = false;
     steps = 0;
+    SetActive(jugHint, false);
     BlendOut();
     StopHeldSound();
     GameObject* jug = Jug.Get();
@@ -706,6 +716,7 @@ void Manager::OnCompletion5() {
 
 void Manager::JugRelease() {
     mouseDown = false;
+    SetActive(jugHint, true);
     if (GameObject* jug = Jug.Get()) {
         SetActive(ItemChild(*jug, 1), false);
         Own(Tweens::LocalRotate(jug->transform(), Vec3(0, 2.742f, 0), 0.5f));
@@ -1099,6 +1110,10 @@ void Manager::LoadSavedGames() {
 }
 
 Routine Manager::ToyApearing() {
+    // From here on the toy is on its way: the category has moved on, so a
+    // child who left now would lose it, and the show's load would drop the
+    // way home anyway.
+    SetActive(MenuLayer::homeButton, false);
     UpdateCatogery();
     LoadSavedGames();
     moveCam();
@@ -1169,8 +1184,9 @@ void Manager::Music() {
 
 void Manager::Vibrations() { GameManager::vibrationOn = !GameManager::vibrationOn; }
 
-void Manager::privacyPolicy() { Application::OpenURL(privacyPolicyLink); }
-void Manager::MoreGames() { Application::OpenURL(moreGamesLink); }
-void Manager::RateUs() { Application::OpenURL(rateUsBase + Application::Identifier()); }
+// Each link leaves the game, so a grown-up says yes first.
+void Manager::privacyPolicy() { ParentGate::OpenLink(privacyPolicyLink); }
+void Manager::MoreGames() { ParentGate::OpenLink(moreGamesLink); }
+void Manager::RateUs() { ParentGate::OpenLink(rateUsBase + Application::Identifier()); }
 
 }  // namespace tb

@@ -52,6 +52,7 @@ public:
     Ref<GameObject> Water;          // the brew's surface: dropped items end up under it
     Ref<GameObject> Sand;
     Ref<GameObject> Indication;     // stirring hint
+    Ref<GameObject> jugHint;        // press-and-hold hint while the jug waits for a hold
     Ref<GameObject> StickParent, SticksecondParent;
     Ref<GameObject> MStickPoS, MStickPoS1, MStickPoS2, MStickPoS3, MStickPoS4;
     Ref<GameObject> ToyPOs, ToyPOs1;
@@ -117,6 +118,8 @@ public:
     void gallary4(int index);  // shelf 4: steps 10 once in place
 
     // ---- The jug, stirring and the toy's show ----
+    // The jug has come: steps 1, and the hint to hold on the pot.
+    void JugReady();
     // Press at steps 1: tilt the jug and pour while held.
     void JugPress();
     // Release at steps 1: stop pouring and tilt back.
@@ -186,6 +189,7 @@ public:
     void Sounds();
     void Music();
     void Vibrations();
+    // The links open once a grown-up has passed the parent gate.
     void privacyPolicy();
     void MoreGames();
     void RateUs();

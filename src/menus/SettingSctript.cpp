@@ -2,12 +2,12 @@
 
 #include <string_view>
 
+#include "ads/ParentGate.h"
 #include "audio/SoundManagerPernix_9.h"
 #include "audio/vibratoins.h"
 #include "menus/MenuParts.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/core/World.h"
-#include "platform/services/Application.h"
 #include "state/GameManager.h"
 #include "state/SceneList.h"
 
@@ -70,17 +70,17 @@ void SettingSctript::Vibrations() {
 
 void SettingSctript::privacyPolicy() {
     Feedback();
-    Application::OpenURL(privacyPolicyLink);
+    ParentGate::OpenLink(privacyPolicyLink);
 }
 
 void SettingSctript::MoreGames() {
     Feedback();
-    Application::OpenURL(moreGamesLink);
+    ParentGate::OpenLink(moreGamesLink);
 }
 
 void SettingSctript::RateUs() {
     Feedback();
-    Application::OpenURL(rateUsLink);
+    ParentGate::OpenLink(rateUsLink);
 }
 
 }  // namespace tb

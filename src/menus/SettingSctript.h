@@ -36,6 +36,8 @@ public:
     // "Brewlorn", BG2 in "toys", nothing elsewhere.
     void Music();
     void Vibrations();
+    // A click and a tap, then the link once a grown-up has passed the parent
+    // gate.
     void privacyPolicy();
     void MoreGames();
     void RateUs();

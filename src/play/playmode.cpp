@@ -1,5 +1,6 @@
 #include "play/playmode.h"
 
+#include "ads/ParentGate.h"
 #include "analytics/FirebaseAnalyticsManager.h"
 #include "audio/SoundManagerPernix_9.h"
 #include "flow/MenuLayer.h"
@@ -136,10 +137,10 @@ void playmode::Vibrations() {
     ShowMarks();
 }
 
-void playmode::privacyPolicy() { Application::OpenURL(privacyPolicyLink); }
+void playmode::privacyPolicy() { ParentGate::OpenLink(privacyPolicyLink); }
 
-void playmode::MoreGames() { Application::OpenURL(moreGamesLink); }
+void playmode::MoreGames() { ParentGate::OpenLink(moreGamesLink); }
 
-void playmode::RateUs() { Application::OpenURL(storePagePrefix + Application::Identifier()); }
+void playmode::RateUs() { ParentGate::OpenLink(storePagePrefix + Application::Identifier()); }
 
 }  // namespace tb

@@ -62,6 +62,7 @@ public:
     void Sounds();
     void Music();
     void Vibrations();
+    // The links open once a grown-up has passed the parent gate.
     void privacyPolicy();
     void MoreGames();
     void RateUs();

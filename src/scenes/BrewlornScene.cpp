@@ -206,21 +206,23 @@ struct ItemColours {
     Color body, content;
 };
 // Per category, per ingredient shelf 1 to 4, three items of their own colour.
+// The third shelf stands before the window, so its bodies keep clear of the
+// sky's blue and the sun's yellow.
 const ItemColours kItems[3][4][3] = {
     // plastic: bright and hard
     {{{{0.95f, 0.35f, 0.35f}, {1.f, 0.85f, 0.55f}}, {{0.35f, 0.6f, 0.95f}, {0.85f, 0.9f, 1.f}}, {{0.4f, 0.85f, 0.45f}, {0.95f, 0.95f, 0.7f}}},
      {{{0.98f, 0.7f, 0.2f}, {1.f, 0.55f, 0.2f}}, {{0.7f, 0.4f, 0.9f}, {0.85f, 0.6f, 1.f}}, {{0.2f, 0.8f, 0.8f}, {0.5f, 1.f, 0.95f}}},
-     {{{1.f, 0.5f, 0.7f}, {1.f, 0.75f, 0.85f}}, {{0.5f, 0.75f, 1.f}, {0.7f, 0.85f, 1.f}}, {{1.f, 0.9f, 0.35f}, {1.f, 0.95f, 0.6f}}},
+     {{{1.f, 0.5f, 0.7f}, {1.f, 0.75f, 0.85f}}, {{0.3f, 0.45f, 0.95f}, {0.7f, 0.85f, 1.f}}, {{0.95f, 0.6f, 0.15f}, {1.f, 0.95f, 0.6f}}},
      {{{1.f, 0.4f, 0.55f}, {1.f, 0.9f, 0.3f}}, {{0.95f, 0.95f, 0.98f}, {1.f, 0.8f, 0.2f}}, {{0.55f, 0.5f, 1.f}, {1.f, 1.f, 1.f}}}},
     // rubber: deep and glossy
     {{{{0.8f, 0.2f, 0.3f}, {0.95f, 0.5f, 0.5f}}, {{0.2f, 0.35f, 0.8f}, {0.5f, 0.6f, 0.95f}}, {{0.15f, 0.6f, 0.3f}, {0.5f, 0.85f, 0.55f}}},
      {{{0.3f, 0.7f, 0.25f}, {0.4f, 0.9f, 0.3f}}, {{0.85f, 0.55f, 0.1f}, {1.f, 0.7f, 0.2f}}, {{0.6f, 0.25f, 0.6f}, {0.8f, 0.4f, 0.8f}}},
-     {{{1.f, 0.8f, 0.1f}, {1.f, 0.95f, 0.5f}}, {{0.95f, 0.45f, 0.1f}, {1.f, 0.7f, 0.4f}}, {{0.7f, 0.9f, 1.f}, {0.9f, 0.97f, 1.f}}},
+     {{{0.95f, 0.25f, 0.35f}, {1.f, 0.95f, 0.5f}}, {{0.95f, 0.55f, 0.05f}, {1.f, 0.7f, 0.4f}}, {{0.2f, 0.5f, 1.f}, {0.6f, 0.85f, 1.f}}},
      {{{0.9f, 0.3f, 0.5f}, {1.f, 0.85f, 0.3f}}, {{0.55f, 0.3f, 0.85f}, {1.f, 0.9f, 0.4f}}, {{0.95f, 0.6f, 0.15f}, {1.f, 1.f, 0.7f}}}},
     // squishy: soft pastels
     {{{{1.f, 0.78f, 0.82f}, {1.f, 0.9f, 0.92f}}, {{0.78f, 0.88f, 1.f}, {0.9f, 0.95f, 1.f}}, {{0.8f, 1.f, 0.85f}, {0.92f, 1.f, 0.94f}}},
      {{{0.6f, 0.9f, 0.55f}, {0.8f, 1.f, 0.7f}}, {{0.75f, 0.95f, 0.7f}, {0.9f, 1.f, 0.85f}}, {{0.55f, 0.8f, 0.6f}, {0.75f, 0.95f, 0.8f}}},
-     {{{1.f, 0.95f, 0.6f}, {1.f, 1.f, 0.8f}}, {{1.f, 0.8f, 0.6f}, {1.f, 0.9f, 0.8f}}, {{0.85f, 0.8f, 1.f}, {0.95f, 0.92f, 1.f}}},
+     {{{1.f, 0.95f, 0.6f}, {1.f, 1.f, 0.8f}}, {{1.f, 0.8f, 0.6f}, {1.f, 0.9f, 0.8f}}, {{0.68f, 0.52f, 1.f}, {0.9f, 0.85f, 1.f}}},
      {{{1.f, 0.7f, 0.85f}, {1.f, 0.95f, 0.6f}}, {{0.85f, 0.75f, 1.f}, {1.f, 0.95f, 0.7f}}, {{1.f, 0.85f, 0.65f}, {1.f, 1.f, 0.85f}}}},
 };
 
@@ -255,7 +257,7 @@ void Ingredient(World& w, GameObject& item, int category, int s, int k) {
             }
             break;
         case 3:
-            Highlight(w, item, {0, 0.45f, 0}, 0.7f);
+            Highlight(w, item, {0, category == ToyRoster::kPlastic ? 0.45f : 0.75f, 0}, 0.8f);
             PourStream(w, item, {0, 0.9f, 0}, c.content);
             if (category == ToyRoster::kPlastic) {  // 0 glow, 1 pour, 2 tub with a lid that opens
                 GameObject& tub = Empty(w, "Tub", &item.transform(), Vec3(0));
@@ -263,10 +265,16 @@ void Ingredient(World& w, GameObject& item, int category, int s, int k) {
                 skin.SetSharedMesh(CauldronMeshes::Tub());
                 skin.SetSharedMaterial(Lit(c.body, 0.6f));
             } else {  // a star: 0 glow, 1 sparkle, 2 the star
-                GameObject& star = Empty(w, "Star", &item.transform(), {0, 0.45f, 0});
-                for (int p = 0; p < 5; ++p)
-                    Shape(w, "Point" + std::to_string(p), &star.transform(), MenuMeshes::Box({0.22f, 0.5f, 0.12f}),
-                          Lit(c.body, 0.8f), {0, 0, 0}, Vec3(1), {0, 0, 72.f * float(p)});
+                // As big as the bottles beside it, its five points reaching
+                // out from a round middle, so it reads as a star from the pot.
+                GameObject& star = Empty(w, "Star", &item.transform(), {0, 0.75f, 0});
+                auto look = Lit(c.body, 0.8f);
+                Shape(w, "Middle", &star.transform(), MenuMeshes::Sphere(0.3f), look, Vec3(0), {1.f, 1.f, 0.6f});
+                for (int p = 0; p < 5; ++p) {
+                    const float a = glm::radians(72.f * float(p));
+                    Shape(w, "Point" + std::to_string(p), &star.transform(), MenuMeshes::Sphere(0.5f), look,
+                          {-0.42f * std::sin(a), 0.42f * std::cos(a), 0}, {0.3f, 0.62f, 0.2f}, {0, 0, 72.f * float(p)});
+                }
             }
             break;
         default: {  // a flower: 0 glow, 1 the flower
@@ -368,14 +376,21 @@ GameObject& BuildShelf(World& w, int category, int s) {
 // ---- The cauldron's pieces ----
 
 void BuildJug(World& w, Manager& m) {
-    // The jug's local moves are measured from this stand beside the table.
-    GameObject& stand = Empty(w, "JugStand", nullptr, {0.05f, 2.19f, -6.73f});
+    // The jug's local moves are measured from this stand. It puts the jug's
+    // place beside the pot up in the air over the pot's left rim, clear of the
+    // home button in the corner, with its foot as the pivot: the pouring tilt
+    // lays it over to the right, so its mouth comes over the middle of the pot.
+    GameObject& stand = Empty(w, "JugStand", nullptr, {0.05f, 6.19f, -4.03f});
     GameObject& jug = Empty(w, "Jug", &stand.transform(), {-12.f, 1.81f, 3.53f});
-    GameObject& body = Empty(w, "JugBody", &jug.transform(), Vec3(0));
+    // Turned round so that the pouring bend lowers the lip into the pot.
+    GameObject& body = Empty(w, "JugBody", &jug.transform(), Vec3(0), {0, 180.f, 0});
     auto& skin = body.AddComponent<SkinnedMeshRenderer>();
     skin.SetSharedMesh(CauldronMeshes::Jug());
     skin.SetSharedMaterial(Lit({0.55f, 0.8f, 0.98f}, 0.8f));
-    Effect(w, "Stream", &jug.transform(), {-0.6f, 2.3f, 0.f}, {0.6f, 0.85f, 1.f, 0.9f}, 80, 1.5f, 0.25f, {0, 0, 90.f}, 1.f);
+    // The stream leaves the bent lip along the neck; tilted, that is down
+    // into the pot.
+    Effect(w, "Stream", &jug.transform(), {0.6f, 2.3f, 0.f}, {0.6f, 0.85f, 1.f, 0.95f}, 90, 1.6f, 0.3f,
+           {-60.f, 90.f, 0.f}, 1.f);
     m.Jug = jug;
     m.blendInComValue = 100;
     m.blendInComValue1 = 60;
@@ -411,13 +426,25 @@ void BuildBrew(World& w, Manager& m, GameObject& pot) {
 }
 
 void BuildHand(World& w, Manager& m) {
+    // The hand waits out of every view to the right and snaps beside the
+    // shelf's upper right, inside the narrowest phone's view.
     GameObject& origin = Empty(w, "handOrigin", nullptr, {12.f, 12.f, 4.f});
-    GameObject& snap = Empty(w, "handPOs", nullptr, {3.5f, 11.f, 6.f}, {0, 0, 20.f});
+    GameObject& snap = Empty(w, "handPOs", nullptr, {2.3f, 11.1f, 5.f}, {0, 0, 20.f});
     GameObject& hand = Empty(w, "hand", nullptr, origin.transform().position());
+    // A magician's white glove with a pink cuff: palm, thumb and three
+    // fingers under the palm; the middle finger on its own pivot snaps.
     auto glove = Lit({0.98f, 0.98f, 1.f}, 0.5f);
-    Shape(w, "Palm", &hand.transform(), MenuMeshes::Sphere(0.5f), glove, Vec3(0), {1.f, 1.1f, 0.55f});
-    GameObject& finger = Empty(w, "Finger", &hand.transform(), {-0.2f, 0.45f, 0});
-    Shape(w, "FingerTip", &finger.transform(), MenuMeshes::Box({0.18f, 0.55f, 0.18f}), glove, {0, 0.27f, 0});
+    auto finger = MenuMeshes::Sphere(0.5f);
+    GameObject& palm = Shape(w, "Palm", &hand.transform(), MenuMeshes::Sphere(0.5f), glove, Vec3(0), {1.f, 1.05f, 0.5f});
+    Shape(w, "Thumb", &palm.transform(), finger, glove, {-0.52f, 0.08f, 0.f}, {0.26f, 0.48f, 0.5f}, {0, 0, 45.f});
+    Shape(w, "IndexFinger", &palm.transform(), finger, glove, {-0.3f, 0.68f, 0.f}, {0.25f, 0.6f, 0.5f}, {0, 0, 6.f});
+    Shape(w, "RingFinger", &palm.transform(), finger, glove, {0.14f, 0.68f, 0.f}, {0.25f, 0.58f, 0.5f});
+    Shape(w, "LittleFinger", &palm.transform(), finger, glove, {0.36f, 0.56f, 0.f}, {0.22f, 0.46f, 0.5f},
+          {0, 0, -12.f});
+    Shape(w, "Cuff", &palm.transform(), MenuMeshes::Cylinder(0.44f, 0.28f), Lit({0.93f, 0.32f, 0.55f}, 0.4f),
+          {0.f, -0.62f, 0.f}, {1.f, 1.f, 2.f});
+    GameObject& middle = Empty(w, "Finger", &hand.transform(), {-0.08f, 0.42f, 0});
+    Shape(w, "FingerTip", &middle.transform(), finger, glove, {0, 0.33f, 0}, {0.26f, 0.66f, 0.26f});
     Effect(w, "Sparkle", &hand.transform(), {0, 0.8f, 0}, {1.f, 0.95f, 0.5f}, 0, 2.f, 0.2f).SetActive(true);
     hand.transform().GetChild(2)->gameObject().GetComponent<ParticleSystem>()->bursts.push_back({0.f, 25});
     hand.transform().GetChild(2)->gameObject().GetComponent<ParticleSystem>()->playOnAwake = false;
@@ -441,6 +468,19 @@ void BuildHand(World& w, Manager& m) {
     m.handOrigin = origin;
 }
 
+// An animator's controller that plays one looping clip from the start.
+std::shared_ptr<AnimatorController> Looping(const char* name, float length, std::vector<AnimationTrack> tracks) {
+    auto clip = std::make_shared<AnimationClip>();
+    clip->name = name;
+    clip->length = length;
+    clip->loop = true;
+    clip->tracks = std::move(tracks);
+    auto controller = std::make_shared<AnimatorController>();
+    controller->AddState(name, clip);
+    controller->defaultState = name;
+    return controller;
+}
+
 // A pointing hand on the hint layer, kept over `point`.
 GameObject& Hint(World& w, GameObject& layer, const std::string& name, GameObject& point) {
     GameObject& hint = MakeRect(w, layer, name, {0.5f, 0.5f}, {0, 0}, {200, 200}).gameObject();
@@ -449,18 +489,34 @@ GameObject& Hint(World& w, GameObject& layer, const std::string& name, GameObjec
     MakeLabel(w, bob, name + "Hand", "☟", 170, P::kWhite, {0.5f, 0.5f}, {0, 0}, {200, 200});
     hint.AddComponent<WorldAnchor>().target = point;
     // The hand taps the air above what it points at, so a child's eye finds it.
-    static const std::shared_ptr<AnimatorController> tapping = [] {
-        auto clip = std::make_shared<AnimationClip>();
-        clip->name = "Tap";
-        clip->length = 0.9f;
-        clip->loop = true;
-        clip->tracks.push_back(AnimationTrack::Position("Bob", {{0.f, {0, 0, 0}}, {0.45f, {0, 40, 0}}, {0.9f, {0, 0, 0}}}));
-        auto controller = std::make_shared<AnimatorController>();
-        controller->AddState("Tap", clip);
-        controller->defaultState = "Tap";
-        return controller;
-    }();
+    static const std::shared_ptr<AnimatorController> tapping = Looping(
+        "Tap", 0.9f, {AnimationTrack::Position("Bob", {{0.f, {0, 0, 0}}, {0.45f, {0, 40, 0}}, {0.9f, {0, 0, 0}}})});
     hint.AddComponent<Animator>().controller = tapping;
+    hint.SetActive(false);
+    return hint;
+}
+
+// A hand that presses on the pot and stays down while a disc swells under
+// its finger: press here and keep holding. Kept over `point`; its finger
+// reaches the point, so the hand stands above it.
+GameObject& HoldHint(World& w, GameObject& layer, const std::string& name, GameObject& point) {
+    GameObject& hint = MakeRect(w, layer, name, {0.5f, 0.5f}, {0, 0}, {300, 560}).gameObject();
+    Image& ring = MakeDisc(w, hint, "Ring", {1.f, 0.85f, 0.3f, 0.6f}, {0.5f, 0.5f}, {0, 0}, 260);
+    ring.raycastTarget = false;
+    GameObject& bob = MakeRect(w, hint, "Bob", {0.5f, 0.5f}, {0, 0}, {260, 260}).gameObject();
+    // The hand's outline drawn dark on a bright disc reads over the purple pot
+    // and the blue brew alike.
+    Image& back = MakeDisc(w, bob, name + "Back", {1.f, 1.f, 1.f, 0.92f}, {0.5f, 0.5f}, {0, 130}, 250);
+    back.raycastTarget = false;
+    MakeLabel(w, bob, name + "Hand", "☟", 200, P::kInk, {0.5f, 0.5f}, {0, 120}, {260, 260});
+    hint.AddComponent<WorldAnchor>().target = point;
+    static const std::shared_ptr<AnimatorController> holding = Looping(
+        "PressAndHold", 2.2f,
+        {AnimationTrack::Position(
+             "Bob", {{0.f, {0, 60, 0}}, {0.35f, {0, 0, 0}}, {1.7f, {0, 0, 0}}, {2.f, {0, 60, 0}}, {2.2f, {0, 60, 0}}}),
+         AnimationTrack::Scale(
+             "Ring", {{0.f, Vec3(0.f)}, {0.35f, Vec3(0.3f)}, {1.7f, Vec3(1.f)}, {1.75f, Vec3(0.f)}, {2.2f, Vec3(0.f)}})});
+    hint.AddComponent<Animator>().controller = holding;
     hint.SetActive(false);
     return hint;
 }
@@ -469,7 +525,10 @@ void BuildInterface(World& w, Manager& m) {
     GameObject& hints = MakeCanvas(w, "Hints", 2);
     m.indication = Hint(w, hints, "indication", Empty(w, "indicationPoint", nullptr, kGallary + Vec3(kStickX[0], 4.6f, 0)));
     m.indication2 = Hint(w, hints, "indication2", Empty(w, "indication2Point", nullptr, kGallary + Vec3(kItemX[0], 2.6f, 0)));
-    m.Indication = Hint(w, hints, "Indication", Empty(w, "IndicationPoint", nullptr, {1.2f, 9.2f, 0.f}));
+    // The jug and the stirring both wait for a hold on the pot: one hand
+    // shows it, over the pot's mouth, which both views keep in sight.
+    m.Indication = HoldHint(w, hints, "Indication", Empty(w, "IndicationPoint", nullptr, {0.f, kBrewY, 0.f}));
+    m.jugHint = m.Indication;
 
     GameObject& bar = MakeCanvas(w, "Bar", 3);
     GameObject& panel = MakeRect(w, bar, "FillBarPanel", {0.5f, 1.f}, {0, -330}, {760, 110}).gameObject();

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "ads/AdsTestWorld.h"
+#include "ads/ParentGateSupport.h"
 #include "platform/services/Application.h"
 #include "platform/services/LinkOpener.h"
 #include "platform/ui/Button.h"
@@ -84,7 +85,10 @@ TEST_F(ConsentFlowTest, ContinueHandsTheAgeToTheFacadeAndHidesTheDialogue) {
 
 TEST_F(ConsentFlowTest, TheLinksOpenThroughTheLinkOpener) {
     consent->OnPrivacyPolicyButtonClicked();
+    EXPECT_TRUE(links.Links().empty()) << "nothing opens before a grown-up says yes";
+    testing::HoldParentGate(world, ParentGate::kHoldSeconds + 0.1f, testing::kAdDt);
     consent->OnTermsOfUserButtonClicked();
+    testing::HoldParentGate(world, ParentGate::kHoldSeconds + 0.1f, testing::kAdDt);
     EXPECT_EQ(links.Links(),
               (std::vector<std::string>{"https://toybrew.example/privacy", "https://toybrew.example/terms"}));
 }

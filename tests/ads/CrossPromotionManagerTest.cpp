@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ads/CrossPromotionAdsProvider.h"
+#include "ads/ParentGateSupport.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
@@ -337,7 +338,12 @@ TEST_F(CrossPromotionManagerTest, APressOnThePictureOpensItsStorePageAndLiftsThe
     EXPECT_FALSE(provider->ShowInterstitialAd({}, {}, {}));  // one at a time
 
     manager->OnCrossPromotionInterstitialADClicked();
-    manager->OnCrossPromotionInterstitialADClosed();  // the same frame's second press finds nothing up
+    // A grown-up says yes first; until then the picture stays up, quiet.
+    EXPECT_TRUE(links.Links().empty());
+    EXPECT_TRUE(manager->IsInterstitialOnShow());
+    EXPECT_EQ(music.volume(), 0.f);
+    testing::HoldParentGate(*world, ParentGate::kHoldSeconds + 0.1f, kDt);
+    manager->OnCrossPromotionInterstitialADClosed();  // a second press at once finds nothing up
     EXPECT_EQ(links.Links(), std::vector<std::string>{"market://details?id=com.maker.bubbles"});
     EXPECT_EQ(AudioListener::volume(), 1.f);
     EXPECT_FLOAT_EQ(music.volume(), 0.1f);
@@ -430,6 +436,21 @@ TEST_P(CrossPromotionBannerTest, RotatesOncePerPeriodHoweverOftenAskedFor) {
 INSTANTIATE_TEST_SUITE_P(Periods, CrossPromotionBannerTest,
                          ::testing::Values(Rotation{"FromTheList", 3, 3.f}, Rotation{"ZeroMeansTenSeconds", 0, 10.f}),
                          [](const auto& info) { return std::string(info.param.what); });
+
+// The banner's store page, like the picture's, waits for a grown-up.
+TEST_F(CrossPromotionManagerTest, APressOnTheBannerOpensItsStorePageOnceAGrownUpHasHeldTheGate) {
+    provider->Initialize();
+    ASSERT_TRUE(Loaded());
+    provider->ShowBannerAd({}, {}, {});
+    Seconds(0.15f);
+    // The banner may turn to another game during the hold; the one pressed opens.
+    const std::string pressed = manager->bannerStoreID[size_t(manager->_currentBannerADIndex)];
+    manager->OnCrossPromotionBannerClicked();
+    EXPECT_TRUE(links.Links().empty());
+    EXPECT_TRUE(ParentGate::IsOpen());
+    testing::HoldParentGate(*world, ParentGate::kHoldSeconds + 0.1f, kDt);
+    EXPECT_EQ(links.Links(), std::vector<std::string>{"market://details?id=" + pressed});
+}
 
 TEST_F(CrossPromotionManagerTest, AnAccountThatIsNotAFolderNameLeavesTheChannelIdle) {
     manager->_accountName = "../GooglePlay";

@@ -7,6 +7,7 @@
 #include "audio/SoundManagerPernix_9.h"
 #include "crafting/Ending.h"
 #include "crafting/Manager.h"
+#include "flow/MenuLayer.h"
 #include "menus/Shelfgenerator.h"
 #include "menus/UiManager.h"
 #include "platform/core/Log.h"
@@ -431,6 +432,22 @@ TEST_F(ShowTest, ToyRisesAndIsPhotographedAt16SecondsThenLoadingIsAsked) {
     EXPECT_TRUE(std::filesystem::exists(path));
     EXPECT_EQ(loadingAsked, 1);
     EXPECT_EQ(sound->SceneName, "toys");
+}
+
+// Once the category has moved on the child stays for the toy: the way home
+// goes when the show starts, and no part of the show brings it back.
+TEST_F(ShowTest, HomeButtonHidesWhenTheShowStarts) {
+    GameObject& home = Make("HomeBtn");
+    MenuLayer::homeButton = home;
+    BuildShow();
+    world.Tick(0.02f);
+    ASSERT_TRUE(home.activeSelf()) << "the way home stands until the show";
+    GameManager::ObjName = "Boat";
+    m->Ending();
+    EXPECT_FALSE(home.activeSelf());
+    Steps(799);
+    EXPECT_FALSE(home.activeSelf());
+    MenuLayer::homeButton.Reset();
 }
 
 TEST_F(ShowTest, SecondStartDuringTheShowDoesNothing) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "assets/SoundClips.h"
+#include "ads/ParentGateSupport.h"
 #include "audio/SoundManagerPernix_9.h"
 #include "flow/MenuLayer.h"
 #include "menus/Shelfgenerator.h"
@@ -174,11 +175,42 @@ TEST_F(ManagerTest, LinksOpenTheirSettingsAndTheStorePageEndsInTheAppsIdentifier
         m->rateUsBase = "market://details?id=";
     });
     m->privacyPolicy();
+    EXPECT_TRUE(opener.Links().empty()) << "nothing opens before a grown-up says yes";
+    testing::HoldParentGate(world);
     m->MoreGames();
+    testing::HoldParentGate(world);
     m->RateUs();
+    testing::HoldParentGate(world);
     Application::UseLinkOpener(nullptr);
     EXPECT_EQ(opener.Links(), (std::vector<std::string>{"https://example.org/privacy", "market://search?q=pub:Maker",
                                                         std::string("market://details?id=") + Application::Identifier()}));
+}
+
+// Nothing about a jug says "hold": the hand on the pot says it from the
+// jug's arrival until the jug has emptied, again after each early release.
+TEST_F(ManagerTest, TheHoldHandShowsWhileTheJugWaitsForAHold) {
+    Build(PLASTICTOYS, [&] {
+        m->jugHint = Make("HoldHint");
+        m->jugHint->SetActive(false);
+    });
+    world.Tick(0.02f);
+    m->gallary(0);
+    Run(0.5f);
+    EXPECT_FALSE(m->jugHint->activeSelf()) << "not before the jug is there";
+    Run(1.7f);
+    ASSERT_EQ(m->steps, 1);
+    EXPECT_TRUE(m->jugHint->activeSelf());
+    m->OnPointerDown();
+    EXPECT_FALSE(m->jugHint->activeSelf());
+    Run(2.f);
+    m->OnPointerUp();
+    EXPECT_TRUE(m->jugHint->activeSelf()) << "let go too soon: hold again";
+    m->OnPointerDown();
+    Run(6.f);
+    EXPECT_EQ(m->steps, 0);
+    m->OnPointerUp();
+    Run(1.f);
+    EXPECT_FALSE(m->jugHint->activeSelf()) << "the jug has emptied";
 }
 
 TEST_F(ManagerTest, NoStickHintOnceThePlayerHasPressed) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "MenuTestSupport.h"
+#include "ads/ParentGateSupport.h"
 #include "platform/services/Application.h"
 #include "platform/services/LinkOpener.h"
 #include "state/GameManager.h"
@@ -131,8 +132,12 @@ INSTANTIATE_TEST_SUITE_P(EveryScene, SettingsMusicTest,
 
 TEST_F(SettingSctriptTest, LinksOpenWithAClickAndATap) {
     settings->privacyPolicy();
+    EXPECT_TRUE(links.Links().empty()) << "nothing opens before a grown-up says yes";
+    testing::HoldParentGate(world, ParentGate::kHoldSeconds + 0.1f, 1.f / 60.f);
     settings->MoreGames();
+    testing::HoldParentGate(world, ParentGate::kHoldSeconds + 0.1f, 1.f / 60.f);
     settings->RateUs();
+    testing::HoldParentGate(world, ParentGate::kHoldSeconds + 0.1f, 1.f / 60.f);
     EXPECT_EQ(links.Links(), (std::vector<std::string>{"https://toybrew.example/privacy",
                                                        "market://search?q=pub:Toy+Brew",
                                                        "market://details?id=com.toybrew.game"}));

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "PlayTestSupport.h"
+#include "ads/ParentGateSupport.h"
 #include "assets/ToyLooks.h"
 #include "menus/UiManager.h"
 #include "platform/audio/AudioSource.h"
@@ -203,7 +204,10 @@ TEST_F(PlaySceneTest, SettingsButtonsSwitchTheFlagsAndMarksWithoutClickOrTapAndR
     EXPECT_FALSE(sound->efxSource->isPlaying());
     Application::SetIdentifier("com.example.toys");
     p.RateUs();
+    EXPECT_TRUE(links.Links().empty()) << "nothing opens before a grown-up says yes";
+    testing::HoldParentGate(world, ParentGate::kHoldSeconds + 0.1f, 1.f / 60.f);
     p.privacyPolicy();
+    testing::HoldParentGate(world, ParentGate::kHoldSeconds + 0.1f, 1.f / 60.f);
     Application::SetIdentifier(Application::kDefaultIdentifier);
     ASSERT_EQ(links.Links().size(), 2u);
     EXPECT_EQ(links.Links()[0], "market://details?id=com.example.toys");

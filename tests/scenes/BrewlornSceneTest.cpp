@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <set>
 #include <string>
@@ -20,7 +23,9 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/services/DataFolder.h"
@@ -30,6 +35,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScreenRects.h"
 #include "scenes/ToyRoster.h"
 #include "state/GameManager.h"
 #include "state/PrefKeys.h"
@@ -43,9 +50,8 @@ std::string CategoryName(int category) {
     return shelf.substr(0, shelf.find("Shelf"));
 }
 
-// The cauldron as the game loads it, on the phone-shaped screen of the
-// whole-game runs, with the stored category set first.
-class BrewlornSceneTest : public ::testing::TestWithParam<int> {
+// The cauldron as the game loads it, with the stored category set first.
+class BrewlornWorld : public ::testing::Test {
 protected:
     World world;
     MemoryPreferenceStore prefs;
@@ -54,12 +60,12 @@ protected:
     Manager* m = nullptr;
     int savedWidth_ = 0, savedHeight_ = 0;
 
-    void SetUp() override {
+    void Load(int category, int width, int height) {
         GameManager::ResetForLaunch();
         Input::Reset();
         savedWidth_ = Screen::Width();
         savedHeight_ = Screen::Height();
-        Screen::SetSize(540, 1170);
+        Screen::SetSize(width, height);
         PlayerPrefs::Use(&prefs);
         ASSERT_TRUE(DataFolder::SetPersistent(folder.Path()));
         world.SetFixedFrameTime(0.02f);
@@ -74,7 +80,7 @@ protected:
             },
             [] { return EventSystem::current() && EventSystem::current()->PressTakenThisFrame(); }));
         world.AddSystem(std::make_unique<TweenManager>());
-        PlayerPrefs::SetInt(PrefKeys::kCategory, GetParam());
+        PlayerPrefs::SetInt(PrefKeys::kCategory, category);
         world.RegisterScene(Scenes::Brewlorn.buildIndex, std::string(Scenes::Brewlorn.name), BuildBrewlorn);
         ASSERT_TRUE(world.LoadSceneNow(Scenes::Brewlorn.buildIndex));
         world.Tick(0.02f);
@@ -103,6 +109,12 @@ protected:
         m->cmera->transform().SetRotation(marker->transform().rotation());
         world.Tick(0.02f);
     }
+};
+
+// On the phone-shaped screen of the whole-game runs.
+class BrewlornSceneTest : public BrewlornWorld, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override { Load(GetParam(), 540, 1170); }
 };
 
 TEST_P(BrewlornSceneTest, FixedNamesAreInPlace) {
@@ -233,6 +245,49 @@ TEST_P(BrewlornSceneTest, EveryItemHasTheChildrenItsPhaseReaches) {
     EXPECT_NE(child(m->hand, 2)->GetComponent<ParticleSystem>(), nullptr);
 }
 
+// The third shelf stands before the window: a child must see its items
+// against the sky and the sun, as big as the bottles of the first shelf.
+TEST_P(BrewlornSceneTest, ThirdShelfItemsAreBottleSizedAndStandOutFromTheWindow) {
+    auto colourOf = [&](const char* name) {
+        GameObject* o = Named(name);
+        EXPECT_NE(o, nullptr) << name;
+        return o ? o->GetComponent<MeshRenderer>()->sharedMaterial()->color() : Color::White();
+    };
+    const Color sun = colourOf("Sun"), sky = colourOf("WindowSky");
+    // What an item shows before it is picked: the renderers of its children that are on.
+    auto shown = [](GameObject& item) {
+        std::vector<Renderer*> out;
+        std::function<void(GameObject&)> visit = [&](GameObject& o) {
+            if (auto* r = o.GetComponent<Renderer>()) out.push_back(r);
+            for (Transform* child : o.transform().children())
+                if (child->gameObject().activeSelf()) visit(child->gameObject());
+        };
+        visit(item);
+        return out;
+    };
+    auto across = [&](GameObject& item) {
+        Bounds all;
+        bool first = true;
+        for (Renderer* r : shown(item)) {
+            const Bounds b = r->bounds();
+            if (first) all = b, first = false;
+            else all.Encapsulate(b.Min()), all.Encapsulate(b.Max());
+        }
+        return std::max(all.extents.x, all.extents.y) * 2.f;
+    };
+    const float bottle = across(*m->Objects[0].Get());
+    auto apart = [](Color a, Color b) { return glm::length(Vec3(a.r - b.r, a.g - b.g, a.b - b.b)); };
+    for (const Ref<GameObject>& item : m->Objects2) {
+        SCOPED_TRACE(item->name);
+        EXPECT_GE(across(*item.Get()), 0.7f * bottle);
+        for (Renderer* r : shown(*item.Get())) {
+            const Color body = r->sharedMaterial()->color();
+            EXPECT_GE(apart(body, sun), 0.25f) << "lost in the sun";
+            EXPECT_GE(apart(body, sky), 0.25f) << "lost in the sky";
+        }
+    }
+}
+
 // In both views a press on the pot reaches the press area: no interface
 // object takes it, and only triggers lie on the way.
 TEST_P(BrewlornSceneTest, NothingCoversThePressAreaInTheWorkingAndCloseViews) {
@@ -327,6 +382,98 @@ TEST_P(BrewlornSceneTest, PopToysShowTheirBubblesInTheirPlayLook) {
 INSTANTIATE_TEST_SUITE_P(Categories, BrewlornSceneTest,
                          ::testing::Values(ToyRoster::kPlastic, ToyRoster::kRubber, ToyRoster::kSquishy),
                          [](const auto& info) { return CategoryName(info.param); });
+
+// What the pot asks of a child, at every screen size the game is checked at:
+// the plastic run's jug, the hold hint and the snapping hand.
+using testing::Inside;
+using testing::Overlap;
+
+struct ScreenSize {
+    int width, height;
+};
+void PrintTo(const ScreenSize& s, std::ostream* out) { *out << s.width << " x " << s.height; }
+class BrewlornScreenTest : public BrewlornWorld, public ::testing::WithParamInterface<ScreenSize> {
+protected:
+    void SetUp() override { Load(ToyRoster::kPlastic, GetParam().width, GetParam().height); }
+    Rect ScreenRect() const { return {0, 0, float(GetParam().width), float(GetParam().height)}; }
+    // The menu layer's home button in the bottom-left corner (190 units
+    // across, its middle 140 and 270 units in), in pixels.
+    Rect HomeButton() const {
+        const float scale = std::min(GetParam().width / 1080.f, GetParam().height / 1920.f);
+        return {45 * scale, 175 * scale, 190 * scale, 190 * scale};
+    }
+    static Vec2 OnScreen(Vec3 world) { return Vec2(Camera::main()->WorldToScreenPoint(world)); }
+    // The screen rectangle round a few world points, each `radius` wide.
+    static Rect Around(std::initializer_list<Vec3> points, float radius) {
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        for (const Vec3 p : points)
+            for (const Vec3 d : {Vec3(radius, 0, 0), Vec3(-radius, 0, 0), Vec3(0, radius, 0), Vec3(0, -radius, 0)}) {
+                const Vec2 at = OnScreen(p + d);
+                x0 = std::min(x0, at.x), y0 = std::min(y0, at.y), x1 = std::max(x1, at.x), y1 = std::max(y1, at.y);
+            }
+        return {x0, y0, x1 - x0, y1 - y0};
+    }
+    GameObject& Stream() const { return m->Jug->transform().GetChild(1)->gameObject(); }
+};
+
+TEST_P(BrewlornScreenTest, TheJugStandsClearOfTheHomeButtonAndPoursIntoThePot) {
+    m->gallary(0);
+    Run(2.2f);
+    ASSERT_EQ(m->steps, 1);
+    ViewFrom(m->CamPos1);
+    const Vec3 foot = m->Jug->transform().position();
+    const Rect standing = Around({foot, Stream().transform().position()}, 0.8f);
+    EXPECT_TRUE(Inside(standing, ScreenRect()));
+    EXPECT_FALSE(Overlap(standing, HomeButton()));
+    m->OnPointerDown();
+    Run(1.f);
+    ASSERT_TRUE(Stream().activeSelf());
+    const Vec3 mouth = Stream().transform().position();
+    const Vec3 brew = m->Water->transform().position();
+    EXPECT_LT(glm::length(Vec2(mouth.x - brew.x, mouth.z - brew.z)), 1.4f) << "the mouth is over the pot's opening";
+    EXPECT_GT(mouth.y, brew.y + 0.5f);
+    EXPECT_LT(Stream().transform().TransformDirection(Vec3(0, 0, 1)).y, 0.f) << "the water leaves downwards";
+    const Rect tipped = Around({foot, mouth}, 0.8f);
+    EXPECT_TRUE(Inside(tipped, ScreenRect()));
+    EXPECT_FALSE(Overlap(tipped, HomeButton()));
+}
+
+TEST_P(BrewlornScreenTest, TheHoldHandStaysOnScreenOverThePotAndKeepsPressing) {
+    ASSERT_TRUE(m->jugHint);
+    for (const Ref<GameObject>& view : {m->CamPos1, m->CamPosZoom}) {
+        SCOPED_TRACE(view->name);
+        ViewFrom(view);
+        m->Indication->SetActive(true);
+        world.Tick(0.02f);
+        GameObject* hand = Named("IndicationHand");
+        ASSERT_NE(hand, nullptr);
+        const Rect shown = hand->GetComponent<RectTransform>()->ScreenRect();
+        EXPECT_TRUE(Inside(shown, ScreenRect()));
+        EXPECT_FALSE(Overlap(shown, HomeButton()));
+        // Its finger ends just over the pot's mouth.
+        const Vec2 pot = OnScreen(m->Water->transform().position());
+        EXPECT_NEAR(shown.x + shown.width / 2, pot.x, shown.width * 0.25f);
+        EXPECT_GT(shown.y + shown.height * 0.1f, pot.y - shown.height * 0.5f);
+        const Vec3 up = hand->transform().parent()->localPosition();
+        Run(0.5f);
+        EXPECT_NE(hand->transform().parent()->localPosition(), up) << "the hand presses, it does not stand still";
+        m->Indication->SetActive(false);
+    }
+}
+
+TEST_P(BrewlornScreenTest, TheHandSnapsInsideTheScreen) {
+    ViewFrom(m->CamPos1);
+    EXPECT_TRUE(Inside(Around({m->handPOs->transform().position()}, 1.f), ScreenRect()));
+    EXPECT_FALSE(Inside(Around({m->handOrigin->transform().position()}, 1.f), ScreenRect()))
+        << "the hand waits out of sight";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, BrewlornScreenTest,
+                         ::testing::Values(ScreenSize{360, 780}, ScreenSize{540, 1170}, ScreenSize{720, 1280},
+                                           ScreenSize{1080, 2340}, ScreenSize{1536, 2048}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
 
 }  // namespace
 }  // namespace tb
