@@ -99,7 +99,11 @@ build_variant() {
   # zlib: its CMake wants a file the Debian tarball lacks; its sources need nothing.
   compile_lib "$prefix" z emcc "$flags -DHAVE_UNISTD_H -DHAVE_STDARG_H" \
     $(ls "$zlib_src"/*.c | grep -v example)
-  cp "$zlib_src/zlib.h" "$zlib_src/zconf.h" "$prefix/include/"
+  cp "$zlib_src/zlib.h" "$prefix/include/"
+  # The header says what the library was built with, as ./configure would write
+  # it: without this a caller's z_off_t is 4 bytes where the library's is 8.
+  sed -e 's|^#ifdef HAVE_UNISTD_H .*|#if 1|' -e 's|^#ifdef HAVE_STDARG_H .*|#if 1|' \
+    "$zlib_src/zconf.h" > "$prefix/include/zconf.h"
   pc "$prefix" zlib 1.2.13 "-I\${includedir}" "-L\${libdir} -lz"
 
   # libpng on that zlib, with its stock configuration.
@@ -150,11 +154,14 @@ build_variant() {
   pc "$prefix" sdl2 2.26.5 "-I\${includedir}/SDL2 -D_REENTRANT" "-L\${libdir} -lSDL2"
 
   # OpenAL is emscripten's own library over Web Audio.
-  pc "$prefix" openal 1.1 "" "-lopenal"
+  # Its al.h names no calling convention, which the extension headers expect.
+  pc "$prefix" openal 1.1 "-DAL_APIENTRY= -DALC_APIENTRY=" "-lopenal"
   # The extension header's constants are what the game's audio device asks about
   # at run time; emscripten answers that it has none of them.
   mkdir -p "$prefix/include/AL"
-  cp /usr/include/AL/alext.h /usr/include/AL/efx.h "$prefix/include/AL/" 2>/dev/null || true
+  cp /usr/include/AL/alext.h /usr/include/AL/efx.h "$prefix/include/AL/"
+  ln -sf "$(dirname "$(command -v emcc)")/../share/emscripten/cache/sysroot/include/AL/al.h" "$prefix/include/AL/al.h"
+  ln -sf "$(dirname "$(command -v emcc)")/../share/emscripten/cache/sysroot/include/AL/alc.h" "$prefix/include/AL/alc.h"
 
   # Header-only libraries from Debian's -dev packages, alone in this prefix (never
   # all of /usr/include, which holds the machine's own C library's headers).
