@@ -15,6 +15,9 @@
 //   two frames, whole: never half of one sync and half of the next.
 (function () {
   'use strict';
+  // The threaded build's workers load this script too; the page's thread alone
+  // owns the data folder.
+  if (typeof ENVIRONMENT_IS_PTHREAD !== 'undefined' && ENVIRONMENT_IS_PTHREAD) return;
   var kDataDir = '/data';
   var kLockName = 'toybrew-data';
 
