@@ -8,8 +8,9 @@
 //   write over each other's store.
 // - Without IndexedDB (a private window) the game says so once and plays on a
 //   folder in memory that is not kept.
-// - After a write that matters the game asks for Module.tbSyncData(). Syncs run
-//   one at a time; one asked for while another runs runs once more after it.
+// - After a write that matters the game asks for Module.tbSyncData(). Stores run
+//   one at a time; asks made while one runs are covered by one more after it,
+//   and the log lines printed after an ask reach the console once it is stored.
 //   IDBFS reads every file of the folder in one go and stores them in one
 //   IndexedDB transaction, so what is stored is the folder as it stood between
 //   two frames, whole: never half of one sync and half of the next.
@@ -31,25 +32,46 @@
   if (args.indexOf('--data-dir') < 0) Module.arguments = ['--data-dir', kDataDir].concat(args);
 
   var kept = false;  // true once /data is backed by IndexedDB
+  // Stores asked for and stores done, counted: the log lines the game prints
+  // after asking wait until a store begun after that ask is done, so a line that
+  // says a purchase or a sale is done is never seen before it is kept.
+  var asked = 0;
+  var stored = 0;
   var syncing = false;
-  var again = false;
-  Module.tbSyncData = function () {
-    if (!kept) return;
-    if (syncing) {
-      again = true;
-      return;
+  var held = [];
+  function holdable(name, fallback) {
+    var print = Module[name] || fallback;
+    Module[name] = function (text) {
+      if (asked > stored) held.push({ask: asked, print: print, text: text});
+      else print(text);
+    };
+  }
+  holdable('print', console.log.bind(console));
+  holdable('printErr', console.warn.bind(console));
+  function release() {
+    while (held.length && held[0].ask <= stored) {
+      var line = held.shift();
+      line.print(line.text);
     }
+  }
+  function store() {
     syncing = true;
+    var covers = asked;
     FS.syncfs(false, function (error) {
       syncing = false;
       // A file renamed between the folder's listing and its reading fails the
       // sync; the next one, on the folder as it is now, stores it.
-      if (error) again = true;
-      if (again) {
-        again = false;
-        Module.tbSyncData();
-      }
+      if (!error) stored = covers;
+      release();
+      if (asked > stored) store();
     });
+  }
+  // Called by the game after a write that matters (DataSyncWeb.cpp). One store
+  // runs at a time; asks made while it runs are covered by one more after it.
+  Module.tbSyncData = function () {
+    if (!kept) return;
+    asked++;
+    if (!syncing) store();
   };
 
   function mountMemory(reason) {
