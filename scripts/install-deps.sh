@@ -37,6 +37,7 @@ for arg in "$@"; do
         chromium                       # the browser the page is tested in, headless
         dpkg-dev                       # apt-get source unpacks the C libraries' source packages
         xz-utils bzip2                 # the source packages' tarballs
+        tcl                            # SQLite's source tree makes its one-file amalgamation with tclsh
       ) ;;
     *) echo "install-deps: unknown option $arg (--fuzz, --web)" >&2; exit 2 ;;
   esac
