@@ -137,24 +137,32 @@ std::to_chars_result ToCharsByPrintf(char* first, char* last, float value) { ret
 std::to_chars_result ToCharsByPrintf(char* first, char* last, double value) { return FormatByPrintf(first, last, value); }
 }  // namespace detail
 
+namespace {
+// The standard library's own where it has them, else the C library's.
 #if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
-std::from_chars_result FromChars(const char* first, const char* last, float& value) {
+template <class T>
+std::from_chars_result Read(const char* first, const char* last, T& value) {
     return std::from_chars(first, last, value);
 }
-std::from_chars_result FromChars(const char* first, const char* last, double& value) {
-    return std::from_chars(first, last, value);
+template <class T>
+std::to_chars_result Write(char* first, char* last, T value) {
+    return std::to_chars(first, last, value);
 }
-std::to_chars_result ToChars(char* first, char* last, float value) { return std::to_chars(first, last, value); }
-std::to_chars_result ToChars(char* first, char* last, double value) { return std::to_chars(first, last, value); }
 #else
-std::from_chars_result FromChars(const char* first, const char* last, float& value) {
-    return detail::FromCharsByStrtod(first, last, value);
+template <class T>
+std::from_chars_result Read(const char* first, const char* last, T& value) {
+    return ParseByStrtod(first, last, value);
 }
-std::from_chars_result FromChars(const char* first, const char* last, double& value) {
-    return detail::FromCharsByStrtod(first, last, value);
+template <class T>
+std::to_chars_result Write(char* first, char* last, T value) {
+    return FormatByPrintf(first, last, value);
 }
-std::to_chars_result ToChars(char* first, char* last, float value) { return detail::ToCharsByPrintf(first, last, value); }
-std::to_chars_result ToChars(char* first, char* last, double value) { return detail::ToCharsByPrintf(first, last, value); }
 #endif
+}  // namespace
+
+std::from_chars_result FromChars(const char* first, const char* last, float& value) { return Read(first, last, value); }
+std::from_chars_result FromChars(const char* first, const char* last, double& value) { return Read(first, last, value); }
+std::to_chars_result ToChars(char* first, char* last, float value) { return Write(first, last, value); }
+std::to_chars_result ToChars(char* first, char* last, double value) { return Write(first, last, value); }
 
 }  // namespace tb
