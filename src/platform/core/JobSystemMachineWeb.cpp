@@ -16,11 +16,10 @@
 namespace tb {
 namespace {
 
-// The page's worker pool (-sPTHREAD_POOL_SIZE of the threaded build).
-constexpr int kPagePoolSize = 8;
-
 int PageWorkerCount() {
 #if defined(__EMSCRIPTEN_PTHREADS__)
+    // The page's worker pool (-sPTHREAD_POOL_SIZE of the threaded build).
+    constexpr int kPagePoolSize = 8;
     return std::clamp(emscripten_num_logical_cores(), 1, kPagePoolSize);
 #else
     return 1;

@@ -1,6 +1,5 @@
 #include "platform/render/GlContext.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -37,18 +36,4 @@ void GlContext::ReadDriverNames() {
     versionName_ = text(GL_VERSION);
 }
 
-namespace gl {
-
-bool CheckError(const char* where) {
-    GLenum e = glGetError();
-    if (e == GL_NO_ERROR) return true;
-    while (glGetError() != GL_NO_ERROR) {
-    }
-    char code[16];
-    std::snprintf(code, sizeof code, "0x%04x", unsigned(e));
-    Log::Error(std::string("Renderer: GL error ") + code + " in " + where);
-    return false;
-}
-
-}  // namespace gl
 }  // namespace tb

@@ -48,10 +48,7 @@ std::unique_ptr<GlContext> CreateSdlContext(const GlContextOptions& options, std
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // drawing goes to the renderer's own framebuffer
-    Uint32 flags = SDL_WINDOW_OPENGL | SurfaceWindowFlags();
-    if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
-    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          options.width, options.height, flags);
+    SDL_Window* window = OpenSurfaceWindow(options, SDL_WINDOW_OPENGL);
     if (!window) {
         *error = std::string("no window could be opened: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -1,17 +1,15 @@
 // The SDL window in a browser page: the page's canvas (#canvas), drawn with
 // WebGL2, which is OpenGL ES 3.0.
 //
-// The page lays the canvas out (CSS); its pixels are that size times the
-// device's pixel ratio, capped so that a 3x phone does not draw nine times the
-// pixels of its screen's points (Module.tbMaxPixelRatio, 2 unless the page
-// says). SDL is given no high-density flag, so its pointer positions stay in
-// CSS pixels, the window's size, while the drawable is the canvas's own pixels,
-// checked at every frame so that it follows resizes and turns.
-#include <emscripten/emscripten.h>
+// The page owns the canvas's pixels: it sets canvas.width and height (its
+// laid-out size times the device's pixel ratio, capped, or the --width and
+// --height it passes) and changes them when the window is resized or turned.
+// The game reads that size for every frame and never sets it. SDL is given
+// neither the resizable nor the high-density flag, so it leaves the canvas
+// alone after opening, and the size it sets when it opens is put back. Its
+// pointer positions are in its window's units, which the input scales to the
+// canvas's pixels, whatever that size is.
 #include <emscripten/html5.h>
-
-#include <algorithm>
-#include <cmath>
 
 #include "platform/render/SdlSurface.h"
 
@@ -20,45 +18,23 @@ namespace {
 
 constexpr const char* kCanvas = "#canvas";
 
-EM_JS(double, MaxPixelRatio, (), {
-    var cap = Module['tbMaxPixelRatio'];
-    return typeof cap === 'number' && cap > 0 ? cap : 2;
-});
-
-// Sizes the canvas's pixels to its laid-out size at the capped ratio, and tells
-// SDL of a layout change it did not see itself (a bar coming and going).
-void FollowCanvas(SDL_Window* window) {
-    double cssWidth = 0, cssHeight = 0;
-    emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
-    if (cssWidth < 1 || cssHeight < 1) return;  // not laid out (yet): keep what it has
-    const double ratio = std::min(emscripten_get_device_pixel_ratio(), MaxPixelRatio());
-    const int width = std::max(1, int(std::lround(cssWidth * ratio)));
-    const int height = std::max(1, int(std::lround(cssHeight * ratio)));
-    int current[2] = {0, 0};
-    emscripten_get_canvas_element_size(kCanvas, &current[0], &current[1]);
-    if (current[0] != width || current[1] != height) emscripten_set_canvas_element_size(kCanvas, width, height);
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window, &w, &h);
-    const int cssW = int(std::lround(cssWidth)), cssH = int(std::lround(cssHeight));
-    if (w != cssW || h != cssH) SDL_SetWindowSize(window, cssW, cssH);
-}
-
 }  // namespace
 
 GlApi SurfaceApi(GlApi) { return GlApi::OpenGLES30; }
 
-Uint32 SurfaceWindowFlags() { return 0; }
+SDL_Window* OpenSurfaceWindow(const GlContextOptions& options, Uint32 flags) {
+    int width = 0, height = 0;
+    emscripten_get_canvas_element_size(kCanvas, &width, &height);
+    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          options.width, options.height, flags);
+    if (window && width > 0 && height > 0) emscripten_set_canvas_element_size(kCanvas, width, height);
+    return window;
+}
 
-// The browser shows the canvas when the frame returns to it; this only makes
-// the next frame's pixels match the canvas's laid-out size.
-void PresentSurface(SDL_Window* window) { FollowCanvas(window); }
+// The browser shows the canvas when the frame returns to it.
+void PresentSurface(SDL_Window*) {}
 
-void SurfaceDrawableSize(SDL_Window* window, int* width, int* height) {
-    static bool followed = false;
-    if (!followed) {  // the first frame's size, before any Present
-        FollowCanvas(window);
-        followed = true;
-    }
+void SurfaceDrawableSize(SDL_Window*, int* width, int* height) {
     emscripten_get_canvas_element_size(kCanvas, width, height);
 }
 
