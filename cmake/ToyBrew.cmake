@@ -1,10 +1,33 @@
 # Helpers shared by every folder's CMakeLists.
 
+# tb_build_sources(OUT FILE...): the sources this build compiles out of FILE...
+# A part that differs in the browser has a sibling named NameWeb.cpp beside its
+# Name.cpp: the browser build takes the Web one in its place, every other build
+# leaves it out.
+function(tb_build_sources out)
+  set(kept "")
+  foreach(source ${ARGN})
+    if(source MATCHES "Web\\.cpp$")
+      if(EMSCRIPTEN)
+        list(APPEND kept ${source})
+      endif()
+    else()
+      string(REGEX REPLACE "\\.cpp$" "Web.cpp" web ${source})
+      if(NOT (EMSCRIPTEN AND EXISTS ${web}))
+        list(APPEND kept ${source})
+      endif()
+    endif()
+  endforeach()
+  set(${out} ${kept} PARENT_SCOPE)
+endfunction()
+
 # tb_library(NAME DIR [DEPS ...]): a static library of every .cpp in DIR (not
-# recursive), with src/ as the include root. A folder with no sources yet
-# makes no target: it becomes one when its first source lands.
+# recursive, web variants as tb_build_sources picks them), with src/ as the
+# include root. A folder with no sources yet makes no target: it becomes one
+# when its first source lands.
 function(tb_library name dir)
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  tb_build_sources(sources ${sources})
   if(NOT sources)
     return()
   endif()
@@ -41,6 +64,7 @@ function(tb_check_sources root)
     endforeach()
   endforeach()
   file(GLOB_RECURSE all CONFIGURE_DEPENDS ${root}/*.cpp)
+  tb_build_sources(all ${all})
   set(missing "")
   foreach(source ${all})
     if(NOT source IN_LIST claimed)

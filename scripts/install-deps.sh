@@ -2,6 +2,8 @@
 # Installs every Debian package Toy Brew needs to build, test and run.
 # Safe to run again: packages already present are left alone.
 #   scripts/install-deps.sh --fuzz   also clang with libFuzzer, for the fuzz build (tests/fuzz)
+#   scripts/install-deps.sh --web    also emscripten, chromium and the source packages' tools
+#                                    for the browser build (cmake/web), and adds a deb-src entry
 set -euo pipefail
 
 packages=(
@@ -21,9 +23,54 @@ packages=(
   libcurl4-openssl-dev             # HTTP
   googletest libgtest-dev libgmock-dev libbenchmark-dev  # tests and benchmarks
 )
-if [ "${1:-}" = "--fuzz" ]; then
-  # Debian's clang only recommends its runtime libraries, and libFuzzer is one of them.
-  packages+=(clang libclang-rt-14-dev)
+web=0
+for arg in "$@"; do
+  case "$arg" in
+    --fuzz)
+      # Debian's clang only recommends its runtime libraries, and libFuzzer is one of them.
+      packages+=(clang libclang-rt-14-dev) ;;
+    --web)
+      web=1
+      packages+=(
+        emscripten                     # the compiler to WebAssembly (its own node-acorn comes along)
+        nodejs                         # runs emscripten's linker and the page's static server
+        chromium                       # the browser the page is tested in, headless
+        dpkg-dev                       # apt-get source unpacks the C libraries' source packages
+        xz-utils bzip2                 # the source packages' tarballs
+        tcl                            # SQLite's source tree makes its one-file amalgamation with tclsh
+      ) ;;
+    *) echo "install-deps: unknown option $arg (--fuzz, --web)" >&2; exit 2 ;;
+  esac
+done
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+
+# The browser build compiles SDL2, Bullet, SQLite, libpng, zlib and FreeType from
+# Debian's own source packages, so apt needs a deb-src entry for the archive the
+# machine already installs from. It is added once, in a file of its own, and said.
+if [ "$web" -eq 1 ] && ! apt-get source --print-uris zlib > /dev/null 2>&1 \
+   && ! ls /etc/apt/sources.list.d/toybrew-deb-src.* > /dev/null 2>&1; then
+  entries=""
+  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+    # Each "Types: deb" stanza again as deb-src: the same archive, suites and keys.
+    entries="$(awk 'BEGIN { RS = ""; ORS = "\n\n" }
+      /(^|\n)Types:([^\n]* )?deb( |\n|$)/ { sub(/Types:[^\n]*/, "Types: deb-src"); print }' \
+      /etc/apt/sources.list.d/debian.sources)"
+    target=/etc/apt/sources.list.d/toybrew-deb-src.sources
+  elif [ -f /etc/apt/sources.list ]; then
+    entries="$(sed -n 's/^deb /deb-src /p' /etc/apt/sources.list)"
+    target=/etc/apt/sources.list.d/toybrew-deb-src.list
+  fi
+  if [ -z "$entries" ]; then
+    echo "install-deps: found no Debian archive to add a deb-src entry for; add one by hand" >&2
+    exit 1
+  fi
+  echo "install-deps: adding a deb-src entry for the same archive as $target"
+  printf '%s\n' "$entries" | $sudo tee "$target" > /dev/null
+  $sudo apt-get update -qq
+elif [ "$web" -eq 1 ] && ! apt-get source --print-uris zlib > /dev/null 2>&1; then
+  $sudo apt-get update -qq
 fi
 
 missing=()
@@ -37,9 +84,6 @@ if [ ${#missing[@]} -eq 0 ]; then
   echo "install-deps: every package is already installed"
   exit 0
 fi
-
-sudo=""
-if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 
 echo "install-deps: installing ${missing[*]}"
 $sudo apt-get update -qq

@@ -5,6 +5,7 @@
 
 #include "ads/AdsManager.h"
 #include "ads/ParentGate.h"
+#include "platform/core/CharConv.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
@@ -15,7 +16,7 @@ std::string ConsentManager::NumberText(float value) {
     if (!std::isfinite(value)) return "0";
     if (value == 0.f) value = 0.f;  // no "-0"
     char buf[32];
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    const auto [end, ec] = ToChars(buf, buf + sizeof buf, value);
     return ec == std::errc() ? std::string(buf, end) : "0";
 }
 

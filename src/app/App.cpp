@@ -27,6 +27,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/web/PackageManager.h"
 #include "platform/window/Display.h"
+#include "platform/window/FrameLoop.h"
 #include "platform/window/SyntheticEvents.h"
 #include "platform/window/TouchRecorder.h"
 #include "platform/window/WindowEvents.h"
@@ -314,6 +315,7 @@ struct App::Parts {
     std::unique_ptr<RenderSystem> renderer;
     std::unique_ptr<World> world;
     WindowEvents window;
+    MixRecording soundFile;
     bool quit = false;
     int exitCode = 0;
 };
@@ -474,8 +476,7 @@ int App::Run() {
         recorder = &world.AddSystem(std::move(made));
         p.window.RecordInto(recorder);
     }
-    MixRecording soundFile;
-    if (!o.audioOut.empty() && !soundFile.Start(o.audioOut, world)) {
+    if (!o.audioOut.empty() && !p.soundFile.Start(o.audioOut, world)) {
         std::fprintf(stderr, "toybrew: cannot write the sound file '%s'\n", o.audioOut.c_str());
         return 2;
     }
@@ -492,8 +493,10 @@ int App::Run() {
     }
 
     // ---- The frame loop ----
-    auto last = std::chrono::steady_clock::now();
-    while (!p.quit) {
+    // The frames hold copies of this call's values, never references to them:
+    // in a browser page this call is left before the first frame runs.
+    auto frameOnce = [&p, &o, &world, quit, dt, fixedClock, last = std::chrono::steady_clock::now()]() mutable {
+        if (p.quit) return false;
         if (!o.headless &&
             !p.window.Pump(p.renderer->context().NativeWindow(), p.renderer->width(), p.renderer->height()))
             quit(0);
@@ -505,15 +508,20 @@ int App::Run() {
         }
         world.Tick(frame);
         if (o.quitAfter && world.time().time + 1e-9 >= *o.quitAfter) quit(0);
-    }
-    soundFile.Finish();
-    if (recorder) {
-        p.window.RecordInto(nullptr);
-        if (recorder->Finish()) std::printf("Recording: %s\n", recorder->Path().c_str());
-    }
-    if (o.demo && p.exitCode == 0)
-        std::printf("Demo finished; the screenshots are in %s\n", (DataFolder::Persistent().Path() + "/screenshots").c_str());
-    return p.exitCode;
+        return !p.quit;
+    };
+    auto finish = [&p, &o, recorder]() {
+        p.soundFile.Finish();
+        if (recorder) {
+            p.window.RecordInto(nullptr);
+            if (recorder->Finish()) std::printf("Recording: %s\n", recorder->Path().c_str());
+        }
+        if (o.demo && p.exitCode == 0)
+            std::printf("Demo finished; the screenshots are in %s\n",
+                        (DataFolder::Persistent().Path() + "/screenshots").c_str());
+        return p.exitCode;
+    };
+    return RunFrameLoop(frameOnce, finish);
 }
 
 }  // namespace tb

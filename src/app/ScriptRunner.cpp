@@ -324,6 +324,10 @@ void ScriptRunner::OnInput(World& world) {
         if (!Step(world, c)) return;
     }
     over_ = true;
+    // Watchers of a run that goes on past its script (a window, a browser page)
+    // wait for this line.
+    std::printf("Script ended\n");
+    std::fflush(stdout);
     if (hooks_.ended) hooks_.ended();
 }
 

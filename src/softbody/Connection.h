@@ -16,7 +16,8 @@ struct Connection {
     glm::vec3 initDistance;  // rest offset from this vertex to the neighbour (neighbour init − own init)
 };
 
-static_assert(sizeof(Connection) == 24);
+// No padding: 24 bytes with 8-byte pointers, 20 where pointers are 4 bytes.
+static_assert(sizeof(Connection) == sizeof(VertexData*) + sizeof(float) + sizeof(glm::vec3));
 static_assert(std::is_trivially_copyable_v<Connection>);
 
 }  // namespace tb

@@ -18,6 +18,8 @@
 
 #include <glm/matrix.hpp>
 
+#include "platform/core/AtomicRef.h"
+#include "platform/core/BitCast.h"
 #include "platform/core/Log.h"
 
 namespace tb {
@@ -31,7 +33,7 @@ constexpr std::string_view kLoopLimitError = "To vertex updated 56 times. Force 
 #if !defined(TB_SQUEEZE_SSE2)
 // `value` where `mask` is all ones, +0 where it is zero.
 float Masked(float value, std::uint32_t mask) {
-    return std::bit_cast<float>(std::bit_cast<std::uint32_t>(value) & mask);
+    return BitCast<float>(BitCast<std::uint32_t>(value) & mask);
 }
 #endif
 
@@ -99,7 +101,7 @@ struct SqueezeSimulation::RingNeighbours {
     Neighbour At(std::int32_t c) const { return neighbours[c]; }
     std::int32_t Ring(Neighbour n) const {
         if constexpr (shared) {
-            return std::atomic_ref<std::uint8_t>(rings[n]).load(std::memory_order_relaxed);
+            return AtomicRef<std::uint8_t>(rings[n]).load(std::memory_order_relaxed);
         } else {
             return rings[n];
         }
@@ -113,7 +115,7 @@ struct SqueezeSimulation::RingNeighbours {
     void Mark(Neighbour n, std::int32_t ring) {
         if constexpr (shared) {
             std::uint8_t outside = 0;
-            if (std::atomic_ref<std::uint8_t>(rings[n]).compare_exchange_strong(outside, std::uint8_t(ring),
+            if (AtomicRef<std::uint8_t>(rings[n]).compare_exchange_strong(outside, std::uint8_t(ring),
                                                                                 std::memory_order_relaxed)) {
                 marks.Push(n);
             }
@@ -270,7 +272,7 @@ int SqueezeSimulation::UpdateVertecies() {
     }
     // The plain scan moves the vertices past the frontier's packed copy.
     waveInSync_ = false;
-    std::atomic_ref<std::uint8_t> flag(*updatePtr_);
+    AtomicRef<std::uint8_t> flag(*updatePtr_);
     const int vertexCount = int(vertexCount_);
     int passes = 0;
     for (int i = 0;;) {

@@ -20,6 +20,7 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
+#include "platform/core/AtomicRef.h"
 #include "softbody/Connection.h"
 #include "softbody/SqueezerSettings.h"
 #include "softbody/Touch.h"
@@ -80,11 +81,11 @@ struct SqueezerJob {
     // during the pass) and nothing is reported.
     struct InPlace {
         static std::int32_t Ring(const Connection& c) {
-            return std::atomic_ref<std::int32_t>(c.vertexPtr->loopIndex).load(std::memory_order_relaxed);
+            return AtomicRef<std::int32_t>(c.vertexPtr->loopIndex).load(std::memory_order_relaxed);
         }
         static glm::vec3 Current(const Connection& c) { return c.vertexPtr->current; }
         static void Marked(const Connection& c, std::int32_t ring) {
-            std::atomic_ref<std::int32_t>(c.vertexPtr->loopIndex).store(ring, std::memory_order_relaxed);
+            AtomicRef<std::int32_t>(c.vertexPtr->loopIndex).store(ring, std::memory_order_relaxed);
         }
         static void Pressed(int) {}
     };
@@ -142,7 +143,7 @@ private:
     // the slot dragged it.
     bool TouchPressure(const Touch& touch, glm::vec3 q, VertexData& vertex, float& sumDeep, int& targetCount) const;
     void RaiseFlag() const {
-        std::atomic_ref<std::uint8_t> flag(*updatePtr);
+        AtomicRef<std::uint8_t> flag(*updatePtr);
         // Looking first keeps the many tasks that raise it from fighting over its cache line.
         if (flag.load(std::memory_order_relaxed) == 0) flag.store(1, std::memory_order_relaxed);
     }
@@ -230,7 +231,7 @@ void SqueezerJob::Execute(int index, Marks& marks) const {
     }
     // A wave pass: other tasks may be marking this vertex right now when it lies
     // outside the wave, so its ring number is read atomically before anything else.
-    if (std::atomic_ref<std::int32_t>(stored.loopIndex).load(std::memory_order_relaxed) != loopIndex) return;
+    if (AtomicRef<std::int32_t>(stored.loopIndex).load(std::memory_order_relaxed) != loopIndex) return;
     VertexData vertex = stored;
     UpdateToVertex(vertex, marks);
     UpdateToInit(vertex);

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/CharConv.h"
+
 namespace tb::TextFields {
 
 inline bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
@@ -40,7 +42,7 @@ inline std::vector<std::string_view> Words(std::string_view s) {
 inline bool ParseFloat(std::string_view word, float& value) {
     if (!word.empty() && word.front() == '+') word.remove_prefix(1);
     if (word.empty()) return false;
-    const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+    const auto [end, ec] = tb::FromChars(word.data(), word.data() + word.size(), value);
     return ec == std::errc() && end == word.data() + word.size() && std::isfinite(value);
 }
 

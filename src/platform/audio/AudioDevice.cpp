@@ -154,6 +154,15 @@ bool AudioDevice::Open(AudioOutput output) {
         Log::Info("Audio: no sound device, mixing silently");
     }
     s.failed = !OpenSilent(s);
+    // Without OpenAL Soft's loopback (a browser's OpenAL over Web Audio) there is
+    // no mix on the game clock: the speakers, which a page keeps silent until the
+    // player's first touch anyway, are the next best.
+    if (s.failed && output == AudioOutput::Silent && OpenSpeakers(s)) {
+        s.failed = false;
+        ApplyPause(s);
+        Log::Info("Audio: no silent mix here, playing on " + DeviceName());
+        return true;
+    }
     if (s.failed) Log::Error("Audio: no output could be opened, the game stays silent");
     return !s.failed;
 }

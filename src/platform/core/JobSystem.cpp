@@ -179,8 +179,6 @@ JobSystem& JobSystem::Default() {
     return pool;
 }
 
-int JobSystem::MachineWorkerCount() { return std::max(1, int(std::thread::hardware_concurrency())); }
-
 void JobSystem::SetWorkerCount(int workerCount) {
     workerCount = std::max(workerCount, 1);
     if (workerCount == WorkerCount()) return;

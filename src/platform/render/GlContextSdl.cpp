@@ -1,11 +1,13 @@
 // The windowed context: an SDL2 window (portrait by default, resizable) with a
-// GL 3.3 core context (or GLES 3.0, as a phone build would use).
+// GL 3.3 core context (or GLES 3.0, as a phone build would use); in a browser
+// page the page's canvas with WebGL2 (SdlSurface.h).
 #include <SDL.h>
 
 #include <string>
 
 #include "platform/render/Gl.h"
 #include "platform/render/GlContextImpl.h"
+#include "platform/render/SdlSurface.h"
 
 namespace tb::detail {
 namespace {
@@ -13,7 +15,7 @@ namespace {
 class SdlContext final : public GlContext {
 public:
     SdlContext(const GlContextOptions& options, SDL_Window* window, SDL_GLContext context)
-        : GlContext(false, options.api), window_(window), context_(context) {
+        : GlContext(false, SurfaceApi(options.api)), window_(window), context_(context) {
         ReadDriverNames();
     }
     ~SdlContext() override {
@@ -23,8 +25,8 @@ public:
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
     void MakeCurrent() override { SDL_GL_MakeCurrent(window_, context_); }
-    void Present() override { SDL_GL_SwapWindow(window_); }
-    void DrawableSize(int* width, int* height) const override { SDL_GL_GetDrawableSize(window_, width, height); }
+    void Present() override { PresentSurface(window_); }
+    void DrawableSize(int* width, int* height) const override { SurfaceDrawableSize(window_, width, height); }
     void WindowSize(int* width, int* height) const override { SDL_GetWindowSize(window_, width, height); }
     void* NativeWindow() const override { return window_; }
 
@@ -40,16 +42,13 @@ std::unique_ptr<GlContext> CreateSdlContext(const GlContextOptions& options, std
         *error = std::string("no window could be opened: ") + SDL_GetError();
         return nullptr;
     }
-    const bool gles = options.api == GlApi::OpenGLES30;
+    const bool gles = SurfaceApi(options.api) == GlApi::OpenGLES30;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // drawing goes to the renderer's own framebuffer
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
-    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          options.width, options.height, flags);
+    SDL_Window* window = OpenSurfaceWindow(options, SDL_WINDOW_OPENGL);
     if (!window) {
         *error = std::string("no window could be opened: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);

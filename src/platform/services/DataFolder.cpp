@@ -18,6 +18,7 @@
 #include <filesystem>
 
 #include "platform/core/Log.h"
+#include "platform/services/DataSync.h"
 
 namespace tb {
 namespace {
@@ -142,6 +143,7 @@ bool DataFolder::MoveTo(std::string_view name, const DataFolder& target) const {
         Log::Warning("DataFolder: could not move " + from + " to " + to + " (" + std::strerror(errno) + ")");
         return false;
     }
+    DataSync::AfterDurableWrite();
     return true;
 }
 
@@ -254,13 +256,17 @@ bool DataFolder::Write(std::string_view name, const void* data, std::size_t size
         ::fsync(dir);
         ::close(dir);
     }
+    DataSync::AfterDurableWrite();
     return true;
 }
 
 bool DataFolder::Delete(std::string_view name) const {
     const std::string path = PathOf(name);
     if (path.empty()) return false;
-    if (::unlink(path.c_str()) == 0) return true;
+    if (::unlink(path.c_str()) == 0) {
+        DataSync::AfterDurableWrite();
+        return true;
+    }
     if (errno != ENOENT) Log::Warning("DataFolder: could not delete " + path + " (" + std::strerror(errno) + ")");
     return false;
 }

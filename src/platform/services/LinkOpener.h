@@ -20,9 +20,15 @@ public:
 // no control characters.
 bool IsOpenableLink(std::string_view url);
 
+namespace detail {
+// Logs that the link is not opened; false.
+bool RefuseLink(std::string_view url);
+}  // namespace detail
+
 // The desktop: hands the link to `xdg-open` (or another program, for tests)
 // as its single argument. The program is started directly with an argument
-// vector, never through a shell, and is not waited for.
+// vector, never through a shell, and is not waited for. In a browser page the
+// link opens in a new tab instead (a market link as its store page).
 class DesktopLinkOpener : public LinkOpener {
 public:
     explicit DesktopLinkOpener(std::string program = "xdg-open");

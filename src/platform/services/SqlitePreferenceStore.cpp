@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/services/DataSync.h"
 
 namespace tb {
 namespace {
@@ -56,6 +59,12 @@ std::string FileUri(const std::string& path) {
 
 // Runs one statement to the end; the first column of its first row goes to
 // `firstRow` when given.
+bool EqualNoCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
 int Run(sqlite3* db, const char* sql, std::string* firstRow = nullptr) {
     sqlite3_stmt* stmt = nullptr;
     int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
@@ -162,7 +171,8 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::TryOpen(std::string& re
         reason = sqlite3_errmsg(db_);
         return IsDamage(code) ? OpenResult::Damaged : OpenResult::Failed;
     };
-    // WAL: a commit is one append to the log, and a process killed at any
+    // WAL (on disk; a page's store keeps a rollback journal, see DataSync.h):
+    // a commit is one append to the log, and a process killed at any
     // point leaves either the old or the new value, never a broken file.
     // synchronous=NORMAL hands every commit to the operating system before
     // the set returns, which is what survives the process being killed; only
@@ -172,8 +182,10 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::TryOpen(std::string& re
     // phone flash.
     int rc;
     std::string mode;
-    if ((rc = Run(db_, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return fail(rc);
-    if (mode != "wal") Log::Warning("Preferences: " + path_ + " runs in journal mode " + mode + ", not WAL");
+    const std::string wanted = DataSync::PreferenceJournalMode();
+    if ((rc = Run(db_, ("PRAGMA journal_mode=" + wanted).c_str(), &mode)) != SQLITE_OK) return fail(rc);
+    if (!EqualNoCase(mode, wanted))
+        Log::Warning("Preferences: " + path_ + " runs in journal mode " + mode + ", not " + wanted);
     if ((rc = Run(db_, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc);
 
     rc = Run(db_,
@@ -371,6 +383,7 @@ bool SqlitePreferenceStore::Write(std::span<const PreferenceWrite> writes, std::
     for (std::size_t i = 0; rc == SQLITE_OK && i < writes.size(); ++i) rc = Upsert(writes[i].key, writes[i].value);
     if (rc == SQLITE_OK && !alone) rc = Run(db_, "COMMIT");
     if (rc == SQLITE_OK) {
+        DataSync::AfterDurableWrite();
         if (!unsaved_.empty()) {
             Log::Info("Preferences: stored the values kept since a failed write in " + path_);
             unsaved_.clear();

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "platform/core/CharConv.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 
@@ -14,7 +15,7 @@ namespace {
 template <class T>
 std::string Exact(T value) {
     char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    auto [end, ec] = ToChars(buf, buf + sizeof buf, value);
     return ec == std::errc() ? std::string(buf, end) : "0";
 }
 

@@ -82,8 +82,13 @@ bool WindowEvents::Pump(void* nativeWindow, int frameWidth, int frameHeight) {
                     fingerUsed_[id] = false;
                 }
                 break;
-            case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            case SDL_WINDOWEVENT: {
+                // A hidden window (a browser tab put away, a minimised window)
+                // has lost the player as surely as one that lost the focus.
+                const auto ev = e.window.event;
+                const bool lost = ev == SDL_WINDOWEVENT_FOCUS_LOST || ev == SDL_WINDOWEVENT_HIDDEN;
+                const bool gained = ev == SDL_WINDOWEVENT_FOCUS_GAINED || ev == SDL_WINDOWEVENT_SHOWN;
+                if (lost) {
                     if (mouseDown_) inject(0, PointerAction::Cancel, Input::mousePosition());
                     mouseDown_ = false;
                     for (int id = 0; id < kMaxFingers; ++id)
@@ -92,10 +97,12 @@ bool WindowEvents::Pump(void* nativeWindow, int frameWidth, int frameHeight) {
                             fingerUsed_[id] = false;
                         }
                 }
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
-                    if (World* world = World::Current())
-                        world->SendApplicationFocus(e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
+                if ((lost || gained) && gained != focused_) {
+                    focused_ = gained;
+                    if (World* world = World::Current()) world->SendApplicationFocus(gained);
+                }
                 break;
+            }
             default:
                 break;
         }

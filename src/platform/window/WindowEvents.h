@@ -34,6 +34,7 @@ private:
     bool fingerUsed_[kMaxFingers] = {};
     Vec2 fingerAt_[kMaxFingers] = {};  // where each held finger was last seen
     bool mouseDown_ = false;
+    bool focused_ = true;  // a window opens focused: a gain without a loss is no news
     TouchRecorder* recorder_ = nullptr;
 };
 

@@ -5,7 +5,10 @@
 #include <SDL.h>
 
 #include <map>
+#include <vector>
 
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Input.h"
 
 namespace tb {
@@ -115,6 +118,37 @@ TEST_F(WindowEventsTest, LosingTheFocusCancelsHeldFingersAndFreesTheirIds) {
     Finger(SDL_FINGERUP, 5);
     Finger(SDL_FINGERDOWN, 7);
     EXPECT_EQ(Frame(), (Seen{{0, kBegan}}));
+}
+
+struct FocusListener : Component {
+    std::vector<bool> heard;
+    void OnApplicationFocus(bool hasFocus) override { heard.push_back(hasFocus); }
+};
+
+// A browser tab put away sends only "hidden", a desktop window often "hidden"
+// and "focus lost" together, and a window that opens says "shown" and "focus
+// gained": the game hears each change of the player's attention once.
+TEST_F(WindowEventsTest, FocusIsHeardOncePerChangeAndAHiddenWindowHasLostIt) {
+    auto& listener = world.CreateObject("listener").AddComponent<FocusListener>();
+    for (Uint8 event : {SDL_WINDOWEVENT_SHOWN, SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_HIDDEN,
+                        SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_SHOWN, SDL_WINDOWEVENT_FOCUS_GAINED}) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = event;
+        SDL_PushEvent(&e);
+    }
+    Frame();
+    EXPECT_EQ(listener.heard, (std::vector<bool>{false, true}));
+}
+
+TEST_F(WindowEventsTest, HidingTheWindowCancelsHeldFingers) {
+    Finger(SDL_FINGERDOWN, 5);
+    Frame();
+    SDL_Event hidden{};
+    hidden.type = SDL_WINDOWEVENT;
+    hidden.window.event = SDL_WINDOWEVENT_HIDDEN;
+    SDL_PushEvent(&hidden);
+    EXPECT_EQ(Frame(), (Seen{{0, TouchPhase::Canceled}}));
 }
 
 }  // namespace

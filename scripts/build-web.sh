@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Builds the browser version into build-web/: toybrew-mt.js/.wasm (threads, for
+# a cross-origin isolated page), toybrew-st.js/.wasm (one thread, for any other
+# host) and the page, index.html. Installs what is missing first and builds the
+# C libraries once into a cache outside the clone (cmake/web/build-libs.sh).
+#   scripts/build-web.sh [--jobs N]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs="$(nproc)"
+if [ "${1:-}" = "--jobs" ]; then jobs="$2"; fi
+./scripts/install-deps.sh --web
+# The libraries' two variants build side by side, so each gets half the cores.
+prefix="$(TB_WEB_JOBS="$(( (jobs + 1) / 2 ))" cmake/web/build-libs.sh | tail -n 1)"
+export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
+for variant in st mt; do
+  threads=OFF
+  [ "$variant" = mt ] && threads=ON
+  cmake -S . -B "build-web/$variant" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/web/Toolchain.cmake" \
+    -DTB_WEB_PREFIX="$prefix/$variant" -DTB_WEB_THREADS="$threads" > /dev/null
+  cmake --build "build-web/$variant" -j"$jobs"
+  cp "build-web/$variant/bin/toybrew-$variant".* build-web/
+done
+if [ -f web/index.html ]; then
+  cp web/index.html build-web/index.html
+fi
+echo "build-web: the page is in build-web/ ($(cd build-web && ls toybrew-* index.html 2>/dev/null | tr '\n' ' '))"
