@@ -341,7 +341,7 @@ TEST_F(CrossPromotionManagerTest, APressOnThePictureOpensItsStorePageAndLiftsThe
     // A grown-up says yes first; until then the picture stays up, quiet.
     EXPECT_TRUE(links.Links().empty());
     EXPECT_TRUE(manager->IsInterstitialOnShow());
-    EXPECT_EQ(music.volume(), 0.f);
+    EXPECT_EQ(AudioListener::volume(), 0.f);
     testing::HoldParentGate(*world, ParentGate::kHoldSeconds + 0.1f, kDt);
     manager->OnCrossPromotionInterstitialADClosed();  // a second press at once finds nothing up
     EXPECT_EQ(links.Links(), std::vector<std::string>{"market://details?id=com.maker.bubbles"});
@@ -370,9 +370,10 @@ TEST_F(CrossPromotionManagerTest, AfterThePictureEverySourcePlaysAtTheLevelItsSc
         later.SetVolume(0.4f);
         EXPECT_EQ(AudioListener::volume(), 0.f);
         Tick();
-        if (byPress)
+        if (byPress) {
             manager->OnCrossPromotionInterstitialADClicked();
-        else
+            testing::HoldParentGate(*world, ParentGate::kHoldSeconds + 0.1f, kDt);
+        } else
             manager->OnCrossPromotionInterstitialADClosed();
         EXPECT_FLOAT_EQ(background.volume(), 0.1f);
         EXPECT_FLOAT_EQ(ambience.volume(), 0.6f);
