@@ -449,10 +449,10 @@ int App::Run() {
         engine.driver = std::make_unique<ScriptRunner>(std::move(script), std::move(hooks));
     }
     engine.renderer = p.renderer.get();
-    // Nobody watches the demo's frames: drawing only the ones it keeps
-    // takes it from minutes to seconds.
-    engine.drawOnlyWhenAsked = o.demo;
-    drawOnScreenshot = o.demo ? &world : nullptr;
+    // Nobody watches the demo's frames, nor those of a run that asks for it:
+    // drawing only the ones they keep takes them from minutes to seconds.
+    engine.drawOnlyWhenAsked = o.demo || o.drawWhenAsked;
+    drawOnScreenshot = engine.drawOnlyWhenAsked ? &world : nullptr;
     engine.audio = fixedClock || !o.audioOut.empty() ? AudioOutput::Silent : AudioOutput::Speakers;
     engine.ads = *adsMode;
     SetUpEngine(world, std::move(engine));
