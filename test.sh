@@ -1,75 +1,162 @@
 #!/usr/bin/env bash
-# Builds the tests with AddressSanitizer and UndefinedBehaviorSanitizer and runs them;
-# the squeeze simulation's suite also runs under ThreadSanitizer. Then builds the
-# Release tree that ./run.sh builds (build/, shared with it) and runs every benchmark
-# and tool in it once, briefly: what users run is built and started too.
+# Every check of Toy Brew, in stages, with the time each took printed at the end:
+#   tsan        the engine core and the squeeze simulation under ThreadSanitizer
+#   release     the Release tree that ./run.sh builds (build/, shared with it)
+#   e2e-long    the long whole-game runs (whole loops, crafting and window runs, the
+#               demo, the kill loop, the README's commands) on that Release tree
+#   smoke       every benchmark and tool of the Release tree once, briefly
+#   asan        the suites and the short whole-game runs, built with AddressSanitizer
+#               and UndefinedBehaviorSanitizer
+# Two lanes run side by side, each using every core: the Release one (release,
+# e2e-long, smoke) and the sanitizer one (asan). The window runs wait on the real
+# clock and a build links on one core, so each lane fills the other's idle time.
+# Each stage's output goes to build-logs/STAGE.log; a stage that fails prints
+# what failed. Exits non-zero when any stage failed, after every stage has run.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
 jobs="$(nproc)"
+logs=build-logs
+rm -rf "$logs"
+mkdir -p "$logs"
+started_all=$SECONDS
+
+# stage NAME COMMAND...: runs COMMAND as the stage NAME, its output in
+# $logs/NAME.log and its seconds and exit code in $logs/NAME.time. Called as a
+# command of its own, never on the left of || or &&: there bash would ignore
+# set -e inside COMMAND, which would carry on past its first failed command.
+stage() {
+  local name=$1 started=$SECONDS code=0
+  shift
+  echo "== $name: started at $((SECONDS - started_all)) s"
+  # In the background, so that set -e holds in COMMAND (on the left of || it
+  # would not).
+  "$@" > "$logs/$name.log" 2>&1 &
+  wait $! || code=$?
+  echo "$((SECONDS - started)) $code" > "$logs/$name.time"
+  if [ "$code" -eq 0 ]; then
+    echo "== $name: ok ($((SECONDS - started)) s)"
+    if [ "$name" = smoke ]; then cat "$logs/$name.log"; fi
+  else
+    # The log without the lines of tests that passed: what failed, with
+    # ctest's output of it, and the summary.
+    { echo "== $name: FAILED with exit code $code; its log ($logs/$name.log), passed tests left out:"
+      grep -Ev '^ *Start +[0-9]+: |Test +#[0-9]+: .* Passed ' "$logs/$name.log" | tail -n 400
+      echo "== end of $name"; } >&2
+  fi
+}
+
+# passed NAME: the stage NAME ran and exited 0.
+passed() {
+  local seconds code
+  [ -e "$logs/$1.time" ] && read -r seconds code < "$logs/$1.time" && [ "$code" -eq 0 ]
+}
 
 # Line tables (-g1) are all the sanitizers' reports need, and build several
 # times faster than full debug information.
-cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
-  -DTB_TSAN=ON -DTB_BUILD_TESTS=ON > /dev/null
-cmake --build build-tsan -j"$jobs"
-echo "== ThreadSanitizer suites =="
-TSAN_OPTIONS="halt_on_error=1" ctest --test-dir build-tsan -j"$jobs" --output-on-failure --timeout 600
+tsan() {
+  cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+    -DTB_TSAN=ON -DTB_BUILD_TESTS=ON
+  cmake --build build-tsan -j"$jobs"
+  TSAN_OPTIONS="halt_on_error=1" ctest --test-dir build-tsan -j"$jobs" --output-on-failure --timeout 600
+}
 
-cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1" \
-  -DTB_SANITIZE=ON -DTB_BUILD_TESTS=ON -DTB_BUILD_BENCH=OFF > /dev/null
-cmake --build build-test -j"$jobs"
-echo "== AddressSanitizer and UndefinedBehaviorSanitizer suites =="
-ASAN_OPTIONS="detect_leaks=1" ctest --test-dir build-test -j"$jobs" --output-on-failure --timeout 600
+# The suites and the short whole-game runs; the long runs are the Release tree's.
+asan() {
+  cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1" \
+    -DTB_SANITIZE=ON -DTB_BUILD_TESTS=ON -DTB_BUILD_BENCH=OFF -DTB_E2E_RUNS=short
+  cmake --build build-test -j"$jobs"
+  ASAN_OPTIONS="detect_leaks=1" ctest --test-dir build-test -j"$jobs" --output-on-failure --timeout 600
+}
 
-# Configured exactly as ./run.sh configures it, so that the two share the tree.
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTB_BUILD_TESTS=OFF > /dev/null
-cmake --build build -j"$jobs"
-echo "== Release programs, each once =="
-smoke_dir=build/smoke
-rm -rf "$smoke_dir"
-mkdir -p "$smoke_dir"
-failed=0
-# smoke NAME COMMAND...: runs COMMAND with its output in $smoke_dir/NAME.log; on a
-# non-zero exit prints the end of that log and marks the run failed.
+# Configured as ./run.sh configures it, so that the two share the tree; ./run.sh
+# leaves the whole-game runs registered here in place.
+release() {
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTB_BUILD_TESTS=OFF -DTB_E2E_RUNS=long
+  cmake --build build -j"$jobs"
+}
+
+e2e_long() {
+  ctest --test-dir build -j"$jobs" --output-on-failure --timeout 900
+}
+
+# Every benchmark and tool once, briefly: what users run is built and started too.
 smoke() {
-  local name=$1 started=$SECONDS code=0
-  shift
-  "$@" > "$smoke_dir/$name.log" 2>&1 || code=$?
-  if [ "$code" -eq 0 ]; then
-    echo "  $name: ok ($((SECONDS - started)) s)"
-  else
-    echo "  $name: FAILED with exit code $code: $*" >&2
-    tail -n 25 "$smoke_dir/$name.log" >&2
+  local dir=build/smoke failed=0
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  # run NAME COMMAND...: runs COMMAND with its output in $dir/NAME.log; on a
+  # non-zero exit prints the end of that log and marks the stage failed.
+  run() {
+    local name=$1 started=$SECONDS code=0
+    shift
+    "$@" > "$dir/$name.log" 2>&1 || code=$?
+    if [ "$code" -eq 0 ]; then
+      echo "  $name: ok ($((SECONDS - started)) s)"
+    else
+      echo "  $name: FAILED with exit code $code: $*"
+      tail -n 25 "$dir/$name.log"
+      failed=1
+    fi
+  }
+  # expect_file NAME FILE: the run NAME should have written FILE, not empty.
+  expect_file() {
+    if [ ! -s "$2" ]; then
+      echo "  $1: FAILED: wrote no $2"
+      failed=1
+    fi
+  }
+  # A benchmark's smoke run: every benchmark in it, for a few iterations.
+  # TB_BENCH_SMOKE lets a benchmark skip its long warm-up as well.
+  for bench in build/bin/*-bench; do
+    run "$(basename "$bench")" env TB_BENCH_SMOKE=1 "$bench" --benchmark_min_time=0.01
+  done
+  # The headless menu at phone size for two seconds of game time, beside the
+  # window path, within the same memory budget as a full minute.
+  run headless-memory bench/headless-memory.sh --seconds 2 --interval 0.25
+
+  local data=tests/softbody/data
+  run vertex-cache-build build/bin/vertex-cache-build --obj "$data/quad.obj" --out "$dir/quad.cache"
+  expect_file vertex-cache-build "$dir/quad.cache"
+  run squeeze-replay build/bin/squeeze-replay --cache "$dir/quad.cache" --script "$data/pair.script" \
+    --out "$dir/quad.out" --workers 2
+  expect_file squeeze-replay "$dir/quad.out"
+  run clip-export build/bin/clip-export "$dir/clips"
+  if ! compgen -G "$dir/clips/*.wav" > /dev/null; then
+    echo "  clip-export: FAILED: wrote no WAV file into $dir/clips"
     failed=1
   fi
-}
-# expect_file NAME FILE: the run NAME should have written FILE, not empty.
-expect_file() {
-  if [ ! -s "$2" ]; then
-    echo "  $1: FAILED: wrote no $2" >&2
-    failed=1
-  fi
+  return "$failed"
 }
 
-# A benchmark's smoke run: every benchmark in it, for a few iterations.
-# TB_BENCH_SMOKE lets a benchmark skip its long warm-up as well.
-for bench in build/bin/*-bench; do
-  smoke "$(basename "$bench")" env TB_BENCH_SMOKE=1 "$bench" --benchmark_min_time=0.01
+# The Release lane: the long runs and the smoke runs need the tree.
+release_lane() {
+  stage release release
+  passed release || return 0
+  stage e2e-long e2e_long
+  stage smoke smoke
+}
+
+stage tsan tsan
+release_lane &
+lane=$!
+stage asan asan
+wait "$lane"
+
+echo "== stage times (the two lanes overlap; the whole run took $((SECONDS - started_all)) s)"
+failed=0
+for name in tsan release e2e-long smoke asan; do
+  if [ ! -e "$logs/$name.time" ]; then
+    printf '  %-9s not run\n' "$name"
+    failed=1
+    continue
+  fi
+  read -r seconds code < "$logs/$name.time"
+  verdict=ok
+  if ! passed "$name"; then
+    verdict="FAILED ($code)"
+    failed=1
+  fi
+  printf '  %-9s %4d s  %s\n' "$name" "$seconds" "$verdict"
 done
-# The headless menu at phone size for two seconds of game time, beside the
-# window path, within the same memory budget as a full minute.
-smoke headless-memory bench/headless-memory.sh --seconds 2 --interval 0.25
-
-data=tests/softbody/data
-smoke vertex-cache-build build/bin/vertex-cache-build --obj "$data/quad.obj" --out "$smoke_dir/quad.cache"
-expect_file vertex-cache-build "$smoke_dir/quad.cache"
-smoke squeeze-replay build/bin/squeeze-replay --cache "$smoke_dir/quad.cache" --script "$data/pair.script" \
-  --out "$smoke_dir/quad.out" --workers 2
-expect_file squeeze-replay "$smoke_dir/quad.out"
-smoke clip-export build/bin/clip-export "$smoke_dir/clips"
-if ! compgen -G "$smoke_dir/clips/*.wav" > /dev/null; then
-  echo "  clip-export: FAILED: wrote no WAV file into $smoke_dir/clips" >&2
-  failed=1
-fi
 exit "$failed"

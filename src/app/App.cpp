@@ -456,11 +456,11 @@ int App::Run() {
                                      : std::make_unique<ScriptRunner>(std::move(script), std::move(hooks));
     }
     engine.renderer = p.renderer.get();
-    // Nobody watches the demo's frames: drawing only the ones it keeps
-    // takes it from minutes to seconds.
-    const bool unwatched = o.demo || driverMaker_;
-    engine.drawOnlyWhenAsked = unwatched;
-    drawOnScreenshot = unwatched ? &world : nullptr;
+    // Nobody watches the demo's frames, nor those of a run that asks for it
+    // or of a driver playing it: drawing only the ones they keep takes them
+    // from minutes to seconds.
+    engine.drawOnlyWhenAsked = o.demo || o.drawWhenAsked || driverMaker_;
+    drawOnScreenshot = engine.drawOnlyWhenAsked ? &world : nullptr;
     engine.audio = fixedClock || !o.audioOut.empty() ? AudioOutput::Silent : AudioOutput::Speakers;
     engine.ads = *adsMode;
     SetUpEngine(world, std::move(engine));

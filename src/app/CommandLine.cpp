@@ -79,6 +79,7 @@ std::string Usage() {
            "  --demo                   play by itself, write screenshots, and quit\n"
            "  --help                   this text\n"
            "  --gles                   draw with OpenGL ES 3.0 (a phone's GL) instead of desktop GL\n"
+           "  --draw-when-asked        draw only the frames a screenshot takes, as the demo does\n"
            "  --audio-out FILE.wav     write what the speakers would play as a WAV file on\n"
            "                           the game clock, instead of playing it\n"
            "  --record FILE            write the touches made in the window as a script\n"
@@ -111,6 +112,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.consent = true;
         } else if (a == "--gles") {
             o.gles = true;
+        } else if (a == "--draw-when-asked") {
+            o.drawWhenAsked = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--width" || a == "--height") {

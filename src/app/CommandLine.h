@@ -3,7 +3,7 @@
 //   toybrew [--headless] [--width W --height H] [--data-dir DIR] [--seed N]
 //           [--fixed-dt S] [--script FILE] [--quit-after SECONDS] [--log FILE]
 //           [--ads MODE] [--screenshot-at SECONDS FILE] [--scene NAME] [--consent] [--demo] [--help]
-//           [--gles]
+//           [--gles] [--draw-when-asked]
 //           [--cross-promo LINK] [--installed-packages LIST]
 //           [--audio-out FILE.wav] [--record FILE]
 #include <optional>
@@ -36,6 +36,7 @@ struct Options {
     std::string installedPackages;  // comma-separated package ids the device "has"
     bool help = false;
     bool gles = false;  // draw with OpenGL ES 3.0, as a phone does, instead of desktop GL
+    bool drawWhenAsked = false;  // draw only the frames a screenshot takes, as the demo does
     std::string audioOut;  // the mix as a WAV file on the game clock (the speakers stay quiet)
     std::string record;    // the window's touches, written as a script at the end of the run
 };

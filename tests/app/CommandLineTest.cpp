@@ -15,10 +15,11 @@ namespace {
 TEST(CommandLine, ReadsEveryOption) {
     auto r = ParseCommandLine({"--headless", "--width", "540", "--height", "1170", "--data-dir", "/tmp/x", "--seed",
                                "7", "--fixed-dt", "0.02", "--script", "s.txt", "--quit-after", "3", "--log", "l.txt",
-                               "--ads", "no-fill", "--screenshot-at", "1.5", "a.png", "--demo", "--consent"});
+                               "--ads", "no-fill", "--screenshot-at", "1.5", "a.png", "--demo", "--consent",
+                               "--draw-when-asked"});
     ASSERT_TRUE(r.ok()) << r.error;
     const Options& o = r.options;
-    EXPECT_TRUE(o.headless && o.demo && o.consent);
+    EXPECT_TRUE(o.headless && o.demo && o.consent && o.drawWhenAsked);
     EXPECT_EQ(o.width, 540);
     EXPECT_EQ(o.height, 1170);
     EXPECT_EQ(o.dataDir, "/tmp/x");

@@ -1,14 +1,18 @@
 #include "platform/core/JobSystem.h"
 
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <set>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -175,27 +179,72 @@ TEST(JobSystemTest, SleepingThreadsWakeForTheNextLoop) {
     }
 }
 
+// Waits, at most 10 s, until every other thread of this process is blocked in the
+// kernel: a pool's threads have stopped watching for work and gone to sleep. A
+// thread spinning or yielding shows as running, so this holds only once each has
+// reached its wait, however long a busy machine kept it from getting there.
+bool OtherThreadsAsleep() {
+    const std::string self = std::to_string(::syscall(SYS_gettid));
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+        bool asleep = true;
+        std::error_code error;
+        for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+            if (task.path().filename() == self) continue;
+            std::ifstream stat(task.path() / "stat");
+            std::string line;
+            std::getline(stat, line);
+            // "tid (name) S ...": the name may hold spaces and parentheses itself.
+            const auto close = line.rfind(')');
+            if (close == std::string::npos || close + 2 >= line.size()) continue;  // gone meanwhile
+            if (line[close + 2] != 'S') {
+                asleep = false;
+                break;
+            }
+        }
+        if (error) return false;
+        if (asleep) return true;
+        if (std::chrono::steady_clock::now() > giveUp) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 // Waking a thread costs the caller a system call: a loop after a pause wakes
 // no more than two, and the run of loops that follows brings in the rest.
 TEST(JobSystemTest, ALoopAfterAPauseWakesAFewThreadsAndTheNextOnesMore) {
     JobSystem jobs(8);
-    auto threadsOfOneLoop = [&] {
+    // The threads that ran a batch of one loop. Each batch is held until `wanted`
+    // threads have one or `patience` has passed, so every thread the pool called in
+    // gets there on any number of cores and however busy they are: what is counted
+    // is the threads the pool called in, not those the scheduler happened to run.
+    auto threadsOfOneLoop = [&](std::size_t wanted, std::chrono::milliseconds patience) {
         std::mutex mutex;
         std::set<std::thread::id> seen;
+        const auto giveUp = std::chrono::steady_clock::now() + patience;
         jobs.ParallelFor(64, 1, [&](int, int) {
-            const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(20);
-            while (std::chrono::steady_clock::now() < until) {
+            {
+                std::lock_guard lock(mutex);
+                seen.insert(std::this_thread::get_id());
             }
-            std::lock_guard lock(mutex);
-            seen.insert(std::this_thread::get_id());
+            while (std::chrono::steady_clock::now() < giveUp) {
+                {
+                    std::lock_guard lock(mutex);
+                    if (seen.size() >= wanted) break;
+                }
+                std::this_thread::yield();
+            }
         });
         return seen.size();
     };
-    threadsOfOneLoop();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // every thread asleep
-    EXPECT_LE(threadsOfOneLoop(), 3u);
-    size_t most = 0;
-    for (int loop = 0; loop < 200 && most < 4; ++loop) most = std::max(most, threadsOfOneLoop());
+    ASSERT_TRUE(OtherThreadsAsleep()) << "the pool's threads never went to sleep";
+    // A whole pool's worth asked for: only the two woken and the caller may come.
+    EXPECT_LE(threadsOfOneLoop(8, std::chrono::milliseconds(200)), 3u);
+    // Those two stay awake for the loop right after it, which calls them in and
+    // wakes two more. A caller held up past their watch finds them asleep again and
+    // that loop wakes only two; the next one has them awake.
+    std::size_t most = 0;
+    for (int loop = 0; loop < 10 && most < 4; ++loop)
+        most = std::max(most, threadsOfOneLoop(4, std::chrono::milliseconds(1000)));
     EXPECT_GE(most, 4u);
 }
 
