@@ -78,7 +78,8 @@ export async function launchBrowser({ userDataDir = tempDir('profile'), viewport
   return { context, userDataDir };
 }
 
-// Serves the web build (and the house-ads fixture under /promo).
+// Serves the web build, with the house-ads fixture under /promo and the
+// native game's scripts under /e2e (so ?script=e2e/NAME is served beside the page).
 export async function serve({ isolation = true, onSent } = {}) {
   if (!fs.existsSync(path.join(webDir, 'index.html'))) throw new Error(`no web build in ${webDir} (index.html missing)`);
   return startServer({
@@ -86,7 +87,10 @@ export async function serve({ isolation = true, onSent } = {}) {
     port: 0,
     isolation,
     onSent,
-    fixtures: [{ prefix: '/promo', dir: path.join(repo, 'tests/e2e/data/cross-promo') }],
+    fixtures: [
+      { prefix: '/promo', dir: path.join(repo, 'tests/e2e/data/cross-promo') },
+      { prefix: '/e2e', dir: path.join(repo, 'tests/e2e') },
+    ],
   });
 }
 
@@ -274,4 +278,70 @@ export function runNative(args, { data = tempDir('native'), timeoutMs = 240000 }
 
 export function readRepoFile(relative) {
   return fs.readFileSync(path.join(repo, relative), 'utf8');
+}
+
+// Fixed frames of 1/60 s, the native headless default, written so that it
+// reads back as the same float the native game steps by.
+export const kFrame60 = '0.0166666667';
+
+// Plays `scripts` in turn in one page, a script per load: the first on the
+// first load, the next after each reload (the harness hands them in through
+// the tab's session storage, which a reload keeps).
+export async function openGameWithScripts(context, url, query, scripts) {
+  const page = await context.newPage();
+  await page.addInitScript((list) => {
+    const n = Number(sessionStorage.getItem('toybrewLoads') || 0);
+    sessionStorage.setItem('toybrewLoads', String(n + 1));
+    self.toybrewScript = list[Math.min(n, list.length - 1)];
+  }, scripts);
+  const game = new GamePage(page);
+  await page.goto(url + query, { waitUntil: 'load' });
+  return game;
+}
+
+// Waits for the end of the game's script: "Script ended", or the failed
+// step's "script line N: ..." as an error.
+export async function scriptEnds(game, { seconds = 600, from = 0 } = {}) {
+  return game.waitFor('Script ended', { seconds, from });
+}
+
+// The screenshot the game wrote as /data/screenshots/NAME, decoded.
+export async function screenshotOf(game, name) {
+  const { decodePng } = await import('./png.mjs');
+  return decodePng(await game.readFile(`/data/screenshots/${name}`));
+}
+
+// A mesh dump ("pose ...", then "x y z" per vertex) as { pose, vertices }.
+export function parseMeshDump(text) {
+  const lines = text.trim().split('\n');
+  const pose = lines[0].split(/\s+/).slice(1).map(Number);
+  return { pose, vertices: lines.slice(1).map((l) => l.split(/\s+/).map(Number)) };
+}
+
+// The furthest any vertex of `b` lies from its place in `a`, per quarter of
+// the toy's front (z < 0): [-x +y, +x +y, -x -y, +x -y], as the native
+// squishy check reads its dumps.
+export function dentsByQuarter(a, b) {
+  const quarter = [0, 0, 0, 0];
+  a.vertices.forEach(([x, y, z], i) => {
+    if (z >= 0) return;
+    const [bx, by, bz] = b.vertices[i];
+    const d = Math.hypot(bx - x, by - y, bz - z);
+    const q = (x < 0 ? 0 : 1) + (y > 0 ? 0 : 2);
+    quarter[q] = Math.max(quarter[q], d);
+  });
+  return quarter;
+}
+
+// A script for the native game, in a file of its own.
+export function writeScript(text, name = 'native.script') {
+  const file = path.join(tempDir('script'), name);
+  fs.writeFileSync(file, text);
+  return file;
+}
+
+// A screenshot a native run wrote into its data folder, decoded.
+export async function nativeScreenshot(data, name) {
+  const { decodePng } = await import('./png.mjs');
+  return decodePng(fs.readFileSync(path.join(data, 'screenshots', name)));
 }
