@@ -50,7 +50,6 @@ export const kBrowserArgs = [
   '--disable-sync',
   '--no-first-run',
   '--no-default-browser-check',
-  '--autoplay-policy=no-user-gesture-required',
   // A page the harness does not look at must keep its frames coming.
   '--disable-background-timer-throttling',
   '--disable-renderer-backgrounding',
