@@ -40,35 +40,52 @@ export function tempDir(label) {
   return fs.mkdtempSync(path.join(os.tmpdir(), `toybrew-web-${label}-`));
 }
 
-// Headless has no GPU: WebGL 2 comes from ANGLE on SwiftShader, the CPU
-// Vulkan driver that Chromium ships.
-export const kBrowserArgs = [
-  '--use-angle=swiftshader',
-  '--enable-unsafe-swiftshader',
-  '--disable-background-networking',
-  '--disable-component-update',
-  '--disable-sync',
-  '--no-first-run',
-  '--no-default-browser-check',
-  // A page the harness does not look at must keep its frames coming.
-  '--disable-background-timer-throttling',
-  '--disable-renderer-backgrounding',
-  '--disable-backgrounding-occluded-windows',
-];
+// Headless has no GPU, so WebGL 2 is drawn in software, by one of two:
+//   llvmpipe     ANGLE over EGL on Mesa's llvmpipe, the rasteriser the native
+//                game draws with headless: the screens can be held close to
+//                the native ones, and it is the faster of the two here;
+//   swiftshader  ANGLE on SwiftShader, the Vulkan driver Chromium ships,
+//                which needs nothing of the machine.
+// TB_WEB_GL picks one (llvmpipe unless it says swiftshader).
+export const kRenderers = {
+  llvmpipe: ['--use-gl=angle', '--use-angle=gl-egl', '--ignore-gpu-blocklist'],
+  swiftshader: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
+};
+export const kRenderer = process.env.TB_WEB_GL === 'swiftshader' ? 'swiftshader' : 'llvmpipe';
+
+export function browserArgs(renderer = kRenderer) {
+  return [
+    ...kRenderers[renderer],
+    '--disable-background-networking',
+    '--disable-component-update',
+    '--disable-sync',
+    '--no-first-run',
+    '--no-default-browser-check',
+    // A page the harness does not look at must keep its frames coming.
+    '--disable-background-timer-throttling',
+    '--disable-renderer-backgrounding',
+    '--disable-backgrounding-occluded-windows',
+  ];
+}
 
 // A phone held upright: 540 x 1170 pixels at a pixel ratio of 1, so the
 // canvas, the page's pixels and the native screenshots line up one to one.
+// Runs of many frames play on a smaller screen of the same shape: a
+// software renderer's frame costs by the pixel.
 export const kPhone = { width: 540, height: 1170 };
+export const kSmallPhone = { width: 270, height: 585 };
+export const kTinyPhone = { width: 180, height: 390 };
 
 // A browser over a user-data folder of its own (IndexedDB lives there, so a
 // second launch over the same folder is a reopened browser).
-export async function launchBrowser({ userDataDir = tempDir('profile'), viewport = kPhone, deviceScaleFactor = 1, hasTouch = true } = {}) {
+export async function launchBrowser({ userDataDir = tempDir('profile'), viewport = kPhone, deviceScaleFactor = 1, hasTouch = true,
+                                     renderer = kRenderer } = {}) {
   const context = await chromium.launchPersistentContext(userDataDir, {
     executablePath: findChromium(),
     headless: true,
     // Chromium's sandbox needs user namespaces that root does not get here.
     chromiumSandbox: process.getuid?.() !== 0,
-    args: kBrowserArgs,
+    args: browserArgs(renderer),
     viewport,
     deviceScaleFactor,
     hasTouch,
@@ -279,6 +296,10 @@ export function readRepoFile(relative) {
   return fs.readFileSync(path.join(repo, relative), 'utf8');
 }
 
+export function readRepoBytes(relative) {
+  return fs.readFileSync(path.join(repo, relative));
+}
+
 // Fixed frames of 1/60 s, the native headless default, written so that it
 // reads back as the same float the native game steps by.
 export const kFrame60 = '0.0166666667';
@@ -343,4 +364,15 @@ export function writeScript(text, name = 'native.script') {
 export async function nativeScreenshot(data, name) {
   const { decodePng } = await import('./png.mjs');
   return decodePng(fs.readFileSync(path.join(data, 'screenshots', name)));
+}
+
+// Puts a file into the game's data folder and stores it in IndexedDB, as a
+// test folder is planted natively before the game starts: the next load of
+// the page finds it there.
+export async function plantFile(game, file, bytes) {
+  await game.page.evaluate(async ([p, data]) => {
+    const FS = self.Module.FS || self.FS;
+    FS.writeFile(p, new Uint8Array(data));
+    await new Promise((resolve, reject) => FS.syncfs(false, (err) => (err ? reject(err) : resolve())));
+  }, [file, Array.from(bytes)]);
 }

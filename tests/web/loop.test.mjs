@@ -4,7 +4,7 @@
 import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { serve, launchBrowser, openGame, scriptEnds, readRepoFile, kFrame60 } from './harness.mjs';
+import { serve, launchBrowser, openGame, scriptEnds, readRepoFile, kTinyPhone, kFrame60 } from './harness.mjs';
 
 // What a loop script itself expects, read as tests/e2e/full-loop.sh reads
 // it: its seed, the toy it makes, the coins after play and after the sale.
@@ -26,10 +26,10 @@ describe('the whole loop', { concurrency: true }, () => {
       const text = readRepoFile(`tests/e2e/full-loop-${category}.script`);
       const expected = loopExpectations(text);
       assert.ok(expected.seed && expected.toy && expected.played && expected.sold, 'the script names its seed, toy and coins');
-      const { context } = await launchBrowser();
+      const { context } = await launchBrowser({ viewport: kTinyPhone });
       try {
         const game = await openGame(context, server.url, {
-          query: `?consent&seed=${expected.seed}&ads=fill&fixed-dt=${kFrame60}`,
+          query: `?consent&seed=${expected.seed}&ads=fill&fixed-dt=${kFrame60}&width=${kTinyPhone.width}&height=${kTinyPhone.height}`,
           script: { name: `full-loop-${category}.script`, text },
         });
         // The script checks the toy's file and both coin figures itself.
@@ -39,7 +39,7 @@ describe('the whole loop', { concurrency: true }, () => {
         await game.page.close();
 
         const again = await openGame(context, server.url, {
-          query: '?ads=no-fill',
+          query: `?ads=no-fill&fixed-dt=${kFrame60}`,
           script: {
             name: 'again.script',
             text: `wait-scene MainMenu 30\nexpect-pref Coin ${expected.sold}\nexpect-no-file ${expected.toy}\nquit\n`,

@@ -6,7 +6,7 @@
 import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { serve, launchBrowser, openGame, scriptEnds, screenshotOf } from './harness.mjs';
+import { serve, launchBrowser, openGame, scriptEnds, screenshotOf, kSmallPhone, kFrame60 } from './harness.mjs';
 
 let isolated, plain;
 before(async () => {
@@ -25,7 +25,7 @@ describe('the page', { concurrency: true }, () => {
   ];
   for (const c of builds) {
     test(`${c.name}: the launch script reaches the main menu with no console error`, async () => {
-      const { context } = await launchBrowser();
+      const { context } = await launchBrowser({ viewport: kSmallPhone });
       try {
         const fetched = [];
         context.on('request', (r) => fetched.push(new URL(r.url()).pathname));
@@ -50,10 +50,10 @@ describe('the page', { concurrency: true }, () => {
   }
 
   test('a failed step logs its script line as natively', async () => {
-    const { context } = await launchBrowser();
+    const { context } = await launchBrowser({ viewport: kSmallPhone });
     try {
       const game = await openGame(context, isolated.url, {
-        query: '?ads=no-fill',
+        query: `?ads=no-fill&fixed-dt=${kFrame60}`,
         script: { name: 'fails.script', text: 'wait-scene MainMenu 30\nexpect-pref Coin 12345\nsay never\n' },
       });
       const { text } = await game.waitFor(/^script line 2: /, { seconds: 90, failOn: null });

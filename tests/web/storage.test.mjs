@@ -4,7 +4,7 @@
 import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { serve, launchBrowser, openGame, openGameWithScripts, scriptEnds, readRepoFile, kFrame60 } from './harness.mjs';
+import { serve, launchBrowser, openGame, openGameWithScripts, scriptEnds, readRepoFile, kTinyPhone, kFrame60 } from './harness.mjs';
 
 let server;
 before(async () => { server = await serve(); });
@@ -14,8 +14,8 @@ describe('the data folder in the browser', { concurrency: true }, () => {
   test('a pot bought is still bought, and the coins unchanged, after the browser closes at once', async () => {
     const buy = ['set-pref Coin 500', 'wait-scene MainMenu 30', 'wait 1', 'tap ShopBtn', 'wait 0.5', 'tap PotCandy/Lock',
                  'wait 0.3', 'tap BuyBtn', 'wait 30'].join('\n') + '\n';
-    const first = await launchBrowser();
-    const game = await openGame(first.context, server.url, { query: '?ads=no-fill', script: { name: 'buy.script', text: buy } });
+    const first = await launchBrowser({ viewport: kTinyPhone });
+    const game = await openGame(first.context, server.url, { query: `?ads=no-fill&fixed-dt=${kFrame60}`, script: { name: 'buy.script', text: buy } });
     await game.waitFor('Coins shown: 500', { seconds: 90 });
     // The moment the menu shows the price paid, the tab and the browser go.
     const { index } = await game.waitFor('Coins shown: 450', { seconds: 60 });
@@ -23,10 +23,10 @@ describe('the data folder in the browser', { concurrency: true }, () => {
     await first.context.close();
     assert.ok(index > 0);
 
-    const second = await launchBrowser({ userDataDir: first.userDataDir });
+    const second = await launchBrowser({ userDataDir: first.userDataDir, viewport: kTinyPhone });
     try {
       const check = ['wait-scene MainMenu 30', 'expect-pref KeyPotCandy 1', 'expect-pref Coin 450', 'quit'].join('\n') + '\n';
-      const again = await openGame(second.context, server.url, { query: '?ads=no-fill', script: { name: 'kept.script', text: check } });
+      const again = await openGame(second.context, server.url, { query: `?ads=no-fill&fixed-dt=${kFrame60}`, script: { name: 'kept.script', text: check } });
       await scriptEnds(again, { seconds: 90 });
     } finally {
       await second.context.close();
@@ -47,9 +47,9 @@ describe('the data folder in the browser', { concurrency: true }, () => {
     const reloaded = ['wait-scene Splash 5', 'wait 1', 'tap AgeSlider', 'wait 0.3', 'tap ConsentContinue',
                       'wait-scene MainMenu 30', 'wait 1', 'expect-pref Coin 8', 'expect-file Cube.png',
                       'tap GalleryBtn', 'wait 0.7', 'wait-object Cube.png 5', 'screenshot gallery-reloaded.png', 'quit'];
-    const { context } = await launchBrowser();
+    const { context } = await launchBrowser({ viewport: kTinyPhone });
     try {
-      const game = await openGameWithScripts(context, server.url, `?consent&seed=1&ads=no-fill&fixed-dt=${kFrame60}`, [
+      const game = await openGameWithScripts(context, server.url, `?consent&seed=1&ads=no-fill&fixed-dt=${kFrame60}&width=${kTinyPhone.width}&height=${kTinyPhone.height}`, [
         { name: 'make.script', text: made.join('\n') + '\n' },
         { name: 'gallery.script', text: reloaded.join('\n') + '\n' },
       ]);
@@ -63,7 +63,7 @@ describe('the data folder in the browser', { concurrency: true }, () => {
   });
 
   test('a second tab over the same toys is refused with a message', async () => {
-    const { context } = await launchBrowser();
+    const { context } = await launchBrowser({ viewport: kTinyPhone });
     try {
       const first = await openGame(context, server.url, { query: '?ads=no-fill' });
       await first.waitFor(/^Coins shown: /, { seconds: 90 });

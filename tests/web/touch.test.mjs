@@ -6,13 +6,14 @@
 import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { serve, launchBrowser, openGame, Fingers, runNative, scriptEnds, screenshotOf, nativeScreenshot, writeScript,
-         parseMeshDump, dentsByQuarter, kPhone, kFrame60 } from './harness.mjs';
+import { serve, launchBrowser, openGame, openGameWithScripts, plantFile, readRepoBytes, Fingers, runNative, scriptEnds, screenshotOf, nativeScreenshot, writeScript,
+         parseMeshDump, dentsByQuarter, kSmallPhone, kTinyPhone, kFrame60 } from './harness.mjs';
 import { comparePictures, changedShare } from './png.mjs';
 
-// Where things are on a 540 x 1170 screen, as fractions of it from the top
-// left: read off the native screenshots, and proven by the native run below,
-// which touches the same pixels and must reach the same screens.
+// Where things are on the screen, as fractions of it from the top left (the
+// layout follows the screen's size): read off the native screenshots at
+// 540 x 1170, and proven by the native run below, which touches the same
+// pixels and must reach the same screens.
 const kAt = {
   play: [0.5, 0.79],
   firstStick: [0.268, 0.342],
@@ -39,7 +40,7 @@ const kSteps = [
 ];
 const kScreens = ['touch-sticks.png', 'touch-shelf1.png', 'touch-shelf2.png'];
 
-const pixel = ([fx, fy]) => [Math.round(fx * kPhone.width), Math.round(fy * kPhone.height)];
+const pixel = ([fx, fy]) => [Math.round(fx * kSmallPhone.width), Math.round(fy * kSmallPhone.height)];
 
 // The native run: the script runner's own touches at the same pixels
 // (its y counts from the bottom).
@@ -48,7 +49,7 @@ function nativeScript() {
   for (const step of kSteps) {
     if (Array.isArray(step)) { out.push(...step); continue; }
     const [x, y] = pixel(kAt[step.tap ?? step.hold]);
-    const at = `${x} ${kPhone.height - y}`;
+    const at = `${x} ${kSmallPhone.height - y}`;
     out.push(`touch 0 down ${at}`, `wait ${step.seconds ?? 0.1}`, `touch 0 up ${at}`);
   }
   return out.join('\n') + '\n';
@@ -67,7 +68,7 @@ function pageScript() {
 // Fixed frames on both sides so the same touch falls at the same game time;
 // the page's fingers come a frame or two late (the console line travels to
 // the harness and the touch back), which no screen here shows.
-const kQuery = `?seed=1&ads=no-fill&width=${kPhone.width}&height=${kPhone.height}&fixed-dt=${kFrame60}`;
+const kQuery = `?seed=1&ads=no-fill&width=${kSmallPhone.width}&height=${kSmallPhone.height}&fixed-dt=${kFrame60}`;
 
 // SwiftShader (the browser's) against llvmpipe (the native game's): see
 // screens.test.mjs. Moving art (bubbles, steam, the hint hand) is at rest
@@ -80,9 +81,9 @@ after(async () => { await server?.close(); });
 
 describe('real touches', { concurrency: true }, () => {
   test('taps and holds make the first ingredient as the native game does', async () => {
-    const native = runNative(['--width', String(kPhone.width), '--height', String(kPhone.height), '--seed', '1',
+    const native = runNative(['--width', String(kSmallPhone.width), '--height', String(kSmallPhone.height), '--seed', '1',
                               '--ads', 'no-fill', '--script', writeScript(nativeScript())]);
-    const { context } = await launchBrowser();
+    const { context } = await launchBrowser({ viewport: kSmallPhone });
     try {
       const game = await openGame(context, server.url, { query: kQuery, script: { name: 'touch-tour.script', text: pageScript() } });
       const fingers = new Fingers(game.page);
@@ -121,26 +122,32 @@ describe('real touches', { concurrency: true }, () => {
       'say fingers down', 'wait 1', 'dump-mesh SquishyBun four.txt', 'screenshot bun-four.png', 'say fingers up',
       'wait 0.5',
     ].join('\n') + '\n';
-    const { context } = await launchBrowser();
+    const { context } = await launchBrowser({ viewport: kTinyPhone });
     try {
-      const game = await openGame(context, server.url, {
-        query: `?ads=no-fill&width=${kPhone.width}&height=${kPhone.height}&fixed-dt=0.02`,
-        script: { name: 'bun.script', text: script },
-      });
+      // The play scene shows a toy the gallery has: a first load plants its
+      // picture in the data folder, the second plays with it.
+      const game = await openGameWithScripts(context, server.url,
+        `?ads=no-fill&width=${kTinyPhone.width}&height=${kTinyPhone.height}&fixed-dt=0.02`, [
+          { name: 'plant.script', text: 'wait-scene MainMenu 30\nsay ready to plant\nwait 60\n' },
+          { name: 'bun.script', text: script },
+        ]);
+      const { index } = await game.waitFor('ready to plant', { seconds: 90 });
+      await plantFile(game, '/data/SquishyBun.png', readRepoBytes('docs/showcase.png'));
+      await game.page.reload({ waitUntil: 'load' });
       const fingers = new Fingers(game.page);
-      // The bun's middle is the screen's middle; a finger on each quarter.
-      const cx = kPhone.width / 2, cy = kPhone.height / 2;
-      const spots = { 0: [cx - 90, cy - 60], 1: [cx + 90, cy - 60], 2: [cx - 90, cy + 60], 3: [cx + 90, cy + 60] };
-      await game.waitFor('fingers down', { seconds: 90 });
+      // The bun's middle is the screen's middle; a finger on each quarter of
+      // it, where the native squishy check puts them on this screen.
+      const spots = { 0: [60, 175], 1: [120, 175], 2: [60, 215], 3: [120, 215] };
+      await game.waitFor('fingers down', { seconds: 90, from: index });
       await fingers.press(spots);
       // A finger on glass is never quite still.
       for (let k = 1; k <= 3; ++k) {
         await new Promise((resolve) => setTimeout(resolve, 60));
         await fingers.move(Object.fromEntries(Object.entries(spots).map(([id, [x, y]]) => [id, [x + k, y - k]])));
       }
-      await game.waitFor('fingers up', { seconds: 60 });
+      await game.waitFor('fingers up', { seconds: 60, from: index });
       await fingers.release();
-      await scriptEnds(game, { seconds: 30 });
+      await scriptEnds(game, { seconds: 30, from: index });
       const rest = parseMeshDump((await game.readFile('/data/screenshots/rest.txt')).toString());
       const four = parseMeshDump((await game.readFile('/data/screenshots/four.txt')).toString());
       assert.equal(four.vertices.length, rest.vertices.length);
@@ -149,7 +156,7 @@ describe('real touches', { concurrency: true }, () => {
       const before = await screenshotOf(game, 'bun-rest.png');
       const held = await screenshotOf(game, 'bun-four.png');
       for (const [id, [x, y]] of Object.entries(spots)) {
-        const box = { x0: x - 40, x1: x + 40, y0: y - 40, y1: y + 40 };
+        const box = { x0: x - 12, x1: x + 12, y0: y - 12, y1: y + 12 };
         assert.ok(changedShare(before, held, 12, box) > 0.1, `nothing changed under finger ${id}`);
       }
     } finally {
