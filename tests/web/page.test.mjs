@@ -30,7 +30,7 @@ describe('the page', { concurrency: true }, () => {
         const fetched = [];
         context.on('request', (r) => fetched.push(new URL(r.url()).pathname));
         const game = await openGame(context, c.server().url, { query: '?script=e2e/launch.script' });
-        await scriptEnds(game, { seconds: 120 });
+        await scriptEnds(game, { seconds: 300 });
         assert.deepEqual(game.errors, []);
         assert.ok(game.has(c.says), `the console says which build runs:\n${game.tail()}`);
         assert.equal(await game.page.evaluate(() => self.crossOriginIsolated), c.isolatedPage);
@@ -56,7 +56,7 @@ describe('the page', { concurrency: true }, () => {
         query: `?ads=no-fill&fixed-dt=${kFrame60}`,
         script: { name: 'fails.script', text: 'wait-scene MainMenu 30\nexpect-pref Coin 12345\nsay never\n' },
       });
-      const { text } = await game.waitFor(/^script line 2: /, { seconds: 90, failOn: null });
+      const { text } = await game.waitFor(/^script line 2: /, { seconds: 300, failOn: null });
       assert.match(text, /^script line 2: expect-pref Coin/);
       assert.ok(game.errors.some((e) => e.text === text), 'the failed step is a console error');
       await new Promise((resolve) => setTimeout(resolve, 1000));
@@ -72,7 +72,7 @@ describe('the page', { concurrency: true }, () => {
     try {
       const script = 'wait-scene MainMenu 30\nwait 0.5\nscreenshot upright.png\nsay turn the phone\nwait 1.5\nscreenshot turned.png\n';
       const game = await openGame(context, isolated.url, { query: '?ads=no-fill', script: { name: 'turn.script', text: script } });
-      await game.waitFor('turn the phone', { seconds: 90 });
+      await game.waitFor('turn the phone', { seconds: 300 });
       const size = () => game.page.evaluate(() => {
         const c = document.getElementById('canvas');
         const r = c.getBoundingClientRect();

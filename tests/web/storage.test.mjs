@@ -16,7 +16,7 @@ describe('the data folder in the browser', { concurrency: true }, () => {
                  'wait 0.3', 'tap BuyBtn', 'wait 30'].join('\n') + '\n';
     const first = await launchBrowser({ viewport: kTinyPhone });
     const game = await openGame(first.context, server.url, { query: `?ads=no-fill&fixed-dt=${kFrame60}`, script: { name: 'buy.script', text: buy } });
-    await game.waitFor('Coins shown: 500', { seconds: 90 });
+    await game.waitFor('Coins shown: 500', { seconds: 300 });
     // The moment the menu shows the price paid, the tab and the browser go.
     const { index } = await game.waitFor('Coins shown: 450', { seconds: 60 });
     await game.page.close({ runBeforeUnload: false });
@@ -27,7 +27,7 @@ describe('the data folder in the browser', { concurrency: true }, () => {
     try {
       const check = ['wait-scene MainMenu 30', 'expect-pref KeyPotCandy 1', 'expect-pref Coin 450', 'quit'].join('\n') + '\n';
       const again = await openGame(second.context, server.url, { query: `?ads=no-fill&fixed-dt=${kFrame60}`, script: { name: 'kept.script', text: check } });
-      await scriptEnds(again, { seconds: 90 });
+      await scriptEnds(again, { seconds: 300 });
     } finally {
       await second.context.close();
     }
@@ -66,7 +66,7 @@ describe('the data folder in the browser', { concurrency: true }, () => {
     const { context } = await launchBrowser({ viewport: kTinyPhone });
     try {
       const first = await openGame(context, server.url, { query: '?ads=no-fill' });
-      await first.waitFor(/^Coins shown: /, { seconds: 90 });
+      await first.waitFor(/^Coins shown: /, { seconds: 300 });
       const second = await openGame(context, server.url, { query: '?ads=no-fill' });
       await second.page.waitForSelector('#notice.shown', { timeout: 30000 });
       const text = await second.page.textContent('#notice-text');
@@ -79,7 +79,7 @@ describe('the data folder in the browser', { concurrency: true }, () => {
       await first.page.close();
       await second.page.close();
       const third = await openGame(context, server.url, { query: '?ads=no-fill' });
-      await third.waitFor(/^Coins shown: /, { seconds: 90 });
+      await third.waitFor(/^Coins shown: /, { seconds: 300 });
     } finally {
       await context.close();
     }

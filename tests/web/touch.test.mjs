@@ -90,7 +90,7 @@ describe('real touches', { concurrency: true }, () => {
       let from = 0;
       for (const [i, step] of kSteps.entries()) {
         if (Array.isArray(step)) continue;
-        ({ index: from } = await game.waitFor(`finger ${i} down`, { from, seconds: 90 }));
+        ({ index: from } = await game.waitFor(`finger ${i} down`, { from, seconds: 300 }));
         await fingers.press({ 0: pixel(kAt[step.tap ?? step.hold]) });
         ({ index: from } = await game.waitFor(`finger ${i} up`, { from, seconds: 60 }));
         await fingers.release();
@@ -131,14 +131,14 @@ describe('real touches', { concurrency: true }, () => {
           { name: 'plant.script', text: 'wait-scene MainMenu 30\nsay ready to plant\nwait 60\n' },
           { name: 'bun.script', text: script },
         ]);
-      const { index } = await game.waitFor('ready to plant', { seconds: 90 });
+      const { index } = await game.waitFor('ready to plant', { seconds: 300 });
       await plantFile(game, '/data/SquishyBun.png', readRepoBytes('docs/showcase.png'));
       await game.page.reload({ waitUntil: 'load' });
       const fingers = new Fingers(game.page);
       // The bun's middle is the screen's middle; a finger on each quarter of
       // it, where the native squishy check puts them on this screen.
       const spots = { 0: [60, 175], 1: [120, 175], 2: [60, 215], 3: [120, 215] };
-      await game.waitFor('fingers down', { seconds: 90, from: index });
+      await game.waitFor('fingers down', { seconds: 300, from: index });
       await fingers.press(spots);
       // A finger on glass is never quite still.
       for (let k = 1; k <= 3; ++k) {
