@@ -1,0 +1,87 @@
+// Nothing a child earned is lost in the browser: a purchase survives the tab
+// closed the moment it shows, a toy made survives a reload, and a second tab
+// over the same toys is refused with a message rather than let loose on them.
+import { describe, test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+
+import { serve, launchBrowser, openGame, openGameWithScripts, scriptEnds, readRepoFile, kTinyPhone, kFrame60 } from './harness.mjs';
+
+let server;
+before(async () => { server = await serve(); });
+after(async () => { await server?.close(); });
+
+describe('the data folder in the browser', { concurrency: true }, () => {
+  test('a pot bought is still bought, and the coins unchanged, after the browser closes at once', async () => {
+    const buy = ['set-pref Coin 500', 'wait-scene MainMenu 30', 'wait 1', 'tap ShopBtn', 'wait 0.5', 'tap PotCandy/Lock',
+                 'wait 0.3', 'tap BuyBtn', 'wait 30'].join('\n') + '\n';
+    const first = await launchBrowser({ viewport: kTinyPhone });
+    const game = await openGame(first.context, server.url, { query: `?ads=no-fill&fixed-dt=${kFrame60}`, script: { name: 'buy.script', text: buy } });
+    await game.waitFor('Coins shown: 500', { seconds: 300 });
+    // The moment the menu shows the price paid, the tab and the browser go.
+    const { index } = await game.waitFor('Coins shown: 450', { seconds: 60 });
+    await game.page.close({ runBeforeUnload: false });
+    await first.context.close();
+    assert.ok(index > 0);
+
+    const second = await launchBrowser({ userDataDir: first.userDataDir, viewport: kTinyPhone });
+    try {
+      const check = ['wait-scene MainMenu 30', 'expect-pref KeyPotCandy 1', 'expect-pref Coin 450', 'quit'].join('\n') + '\n';
+      const again = await openGame(second.context, server.url, { query: `?ads=no-fill&fixed-dt=${kFrame60}`, script: { name: 'kept.script', text: check } });
+      await scriptEnds(again, { seconds: 300 });
+    } finally {
+      await second.context.close();
+    }
+  });
+
+  test('after a reload the gallery shows the toy made', async () => {
+    // The plastic loop with no ad to show, as far as the cube made and played.
+    const loop = readRepoFile('tests/e2e/full-loop-plastic.script').split('\n');
+    const made = [];
+    for (let i = 0; i < loop.length; ++i) {
+      const w = loop[i].trim().split(/\s+/);
+      if (w[0] === 'wait-object' && w[1] === 'TestAdClose') { ++i; continue; }
+      made.push(loop[i]);
+      if (w[0] === 'expect-pref' && w[1] === 'Coin') break;
+    }
+    made.push('say the cube is made', 'wait 30');
+    const reloaded = ['wait-scene Splash 5', 'wait 1', 'tap AgeSlider', 'wait 0.3', 'tap ConsentContinue',
+                      'wait-scene MainMenu 30', 'wait 1', 'expect-pref Coin 8', 'expect-file Cube.png',
+                      'tap GalleryBtn', 'wait 0.7', 'wait-object Cube.png 5', 'screenshot gallery-reloaded.png', 'quit'];
+    const { context } = await launchBrowser({ viewport: kTinyPhone });
+    try {
+      const game = await openGameWithScripts(context, server.url, `?consent&seed=1&ads=no-fill&fixed-dt=${kFrame60}&width=${kTinyPhone.width}&height=${kTinyPhone.height}`, [
+        { name: 'make.script', text: made.join('\n') + '\n' },
+        { name: 'gallery.script', text: reloaded.join('\n') + '\n' },
+      ]);
+      const { index } = await game.waitFor('the cube is made', { seconds: 600 });
+      await game.page.reload({ waitUntil: 'load' });
+      await scriptEnds(game, { seconds: 120, from: index });
+      assert.ok(await game.fileExists('/data/screenshots/gallery-reloaded.png'));
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('a second tab over the same toys is refused with a message', async () => {
+    const { context } = await launchBrowser({ viewport: kTinyPhone });
+    try {
+      const first = await openGame(context, server.url, { query: '?ads=no-fill' });
+      await first.waitFor(/^Coins shown: /, { seconds: 300 });
+      const second = await openGame(context, server.url, { query: '?ads=no-fill' });
+      await second.page.waitForSelector('#notice.shown', { timeout: 30000 });
+      const text = await second.page.textContent('#notice-text');
+      assert.match(text, /\S/, 'the notice says something');
+      // It says so on the console too, and never starts the game.
+      await new Promise((resolve) => setTimeout(resolve, 3000));
+      assert.ok(second.has(text.trim()), `the console has the notice's line "${text}"`);
+      assert.ok(!second.has(/^Coins shown: /), 'the second tab started the game');
+      // Once the first tab is gone, the toys are free for the next one.
+      await first.page.close();
+      await second.page.close();
+      const third = await openGame(context, server.url, { query: '?ads=no-fill' });
+      await third.waitFor(/^Coins shown: /, { seconds: 300 });
+    } finally {
+      await context.close();
+    }
+  });
+});
