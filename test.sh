@@ -7,6 +7,8 @@
 #   smoke       every benchmark and tool of the Release tree once, briefly
 #   asan        the suites and the short whole-game runs, built with AddressSanitizer
 #               and UndefinedBehaviorSanitizer
+#   web         with --web only: the browser version built into build-web/ and its
+#               browser tests in headless Chromium, after the other stages
 # Two lanes run side by side, each using every core: the Release one (release,
 # e2e-long, smoke) and the sanitizer one (asan). The window runs wait on the real
 # clock and a build links on one core, so each lane fills the other's idle time.
@@ -14,6 +16,12 @@
 # what failed. Exits non-zero when any stage failed, after every stage has run.
 set -euo pipefail
 cd "$(dirname "$0")"
+with_web=0
+case "${1:-}" in
+  "") ;;
+  --web) with_web=1 ;;
+  *) echo "usage: ./test.sh [--web]" >&2; exit 2 ;;
+esac
 ./scripts/install-deps.sh
 jobs="$(nproc)"
 logs=build-logs
@@ -137,15 +145,27 @@ release_lane() {
   stage smoke smoke
 }
 
+# The browser version and its tests in Chromium, against the Release tree's
+# game for the native halves of their comparisons.
+web() {
+  ./scripts/build-web.sh --jobs "$jobs"
+  tests/web/run.sh build-web build/bin/toybrew
+}
+
 stage tsan tsan
 release_lane &
 lane=$!
 stage asan asan
 wait "$lane"
+stages=(tsan release e2e-long smoke asan)
+if [ "$with_web" -eq 1 ]; then
+  stage web web
+  stages+=(web)
+fi
 
 echo "== stage times (the two lanes overlap; the whole run took $((SECONDS - started_all)) s)"
 failed=0
-for name in tsan release e2e-long smoke asan; do
+for name in "${stages[@]}"; do
   if [ ! -e "$logs/$name.time" ]; then
     printf '  %-9s not run\n' "$name"
     failed=1
