@@ -74,7 +74,30 @@ asan() {
   cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1" \
     -DTB_SANITIZE=ON -DTB_BUILD_TESTS=ON -DTB_BUILD_BENCH=OFF -DTB_E2E_RUNS=short
   cmake --build build-test -j"$jobs"
-  ASAN_OPTIONS="detect_leaks=1" ctest --test-dir build-test -j"$jobs" --output-on-failure --timeout 600
+  local code=0
+  ASAN_OPTIONS="detect_leaks=1" ctest --test-dir build-test -j"$jobs" --output-on-failure --timeout 600 || code=$?
+  if [ "$code" -ne 0 ] && only_lsan_tracer_crashed build-test; then
+    # LeakSanitizer stops every thread to scan them at exit; now and then its
+    # tracer itself crashes on a thread of Mesa's that is going away, after the
+    # test has passed. Those tests, and only those, get a second run.
+    echo "== asan: LeakSanitizer's tracer crashed at exit in each failed test; running them again"
+    ASAN_OPTIONS="detect_leaks=1" ctest --test-dir build-test --rerun-failed --output-on-failure --timeout 600
+    return
+  fi
+  return "$code"
+}
+
+# only_lsan_tracer_crashed TREE: every test that failed in TREE's last ctest
+# run failed with LeakSanitizer's own fatal error, and nothing else is wrong.
+only_lsan_tracer_crashed() {
+  local temp=$1/Testing/Temporary
+  [ -s "$temp/LastTestsFailed.log" ] || return 1
+  awk -F: 'NR == FNR { failed[substr($0, index($0, ":") + 1)] = 1; next }
+    / Testing: / { name = $0; sub(/^[0-9]+\/[0-9]+ Testing: /, "", name); inside = (name in failed) }
+    inside && /LeakSanitizer has encountered a fatal error/ { crashed[name] = 1 }
+    inside && /(Failure|FAILED|ERROR: AddressSanitizer|runtime error)/ { other = 1 }
+    END { for (n in failed) if (!(n in crashed)) exit 1; exit other }' \
+    "$temp/LastTestsFailed.log" "$temp/LastTest.log"
 }
 
 # Configured as ./run.sh configures it, so that the two share the tree; ./run.sh

@@ -53,7 +53,7 @@ struct LayoutException {
     std::string reason;
     // For a rule between two elements: only where the other one's name
     // starts with this (empty: any).
-    std::string with;
+    std::string with = {};
 };
 
 struct LayoutRules {

@@ -2,7 +2,8 @@
 # readme-commands.sh TOYBREW SOURCE_DIR WORK_DIR: the README's commands keep
 # away from the player's own data folder. Every command it shows that runs the
 # game (toybrew or ./run.sh) names a --data-dir, except the player's own runs
-# (no options, or only --demo / --help); each one that ends by itself is run
+# (no options, or only --demo / --help, or ./run.sh --web, whose game keeps
+# its data in the browser); each one that ends by itself is run
 # as written, from SOURCE_DIR, with a home of its own, and must exit 0 and
 # leave that home's data folder unmade. Extra TB_E2E_ARGS (a small screen)
 # are added to the runs.
@@ -24,7 +25,7 @@ toybrew() { "$toybrew" "$@"; }
 has() { case " $command " in *" $1 "*) return 0 ;; esac; return 1; }
 failed=0 n=0
 while IFS= read -r command; do
-  options=$(printf '%s\n' "$command" | tr ' ' '\n' | grep -- '^--' | grep -vxE -- '--demo|--help')
+  options=$(printf '%s\n' "$command" | tr ' ' '\n' | grep -- '^--' | grep -vxE -- '--demo|--help|--web')
   if [ -z "$options" ]; then
     continue  # the player's own game or demo
   fi

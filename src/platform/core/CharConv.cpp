@@ -101,7 +101,7 @@ std::to_chars_result FormatByPrintf(char* first, char* last, T value) {
 
         std::string scientific = digits.substr(0, 1);
         if (n > 1) scientific += "." + digits.substr(1);
-        char expText[8];
+        char expText[16];
         std::snprintf(expText, sizeof expText, "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
         scientific += expText;
 

@@ -43,7 +43,9 @@ TEST(CharConvTest, ShortestTextMatchesTheStandardLibrary) {
     for (int e = -40; e <= 38; ++e) {
         for (float m : {1.f, 1.1f, 2.0000002f, 9.999999f, 5.f}) {
             const float f = m * std::pow(10.f, float(e));
-            if (std::isfinite(f)) EXPECT_EQ(Fallback(f), Standard(f)) << "float " << double(f);
+            if (std::isfinite(f)) {
+                EXPECT_EQ(Fallback(f), Standard(f)) << "float " << double(f);
+            }
         }
     }
 }
@@ -78,8 +80,12 @@ TEST(CharConvTest, ReadsTheSameNumbersAndStopsAtTheSamePlace) {
         EXPECT_EQ(f.ec, s.ec) << c.text;
         EXPECT_EQ(f.ptr - c.text, ptrdiff_t(c.consumed)) << c.text;
         EXPECT_EQ(f.ptr, s.ptr) << c.text;
-        if (f.ec == std::errc() && !std::isnan(standard)) EXPECT_EQ(fallback, standard) << c.text;
-        if (f.ec != std::errc()) EXPECT_EQ(fallback, 7.f) << c.text << ": a failed read leaves the value alone";
+        if (f.ec == std::errc() && !std::isnan(standard)) {
+            EXPECT_EQ(fallback, standard) << c.text;
+        }
+        if (f.ec != std::errc()) {
+            EXPECT_EQ(fallback, 7.f) << c.text << ": a failed read leaves the value alone";
+        }
     }
 }
 
