@@ -324,11 +324,15 @@ void ScriptRunner::OnInput(World& world) {
         if (!Step(world, c)) return;
     }
     over_ = true;
+    SayEnded();
+    if (hooks_.ended) hooks_.ended();
+}
+
+void ScriptRunner::SayEnded() {
     // Watchers of a run that goes on past its script (a window, a browser page)
-    // wait for this line.
+    // wait for this line, whether the script ran out or said quit.
     std::printf("Script ended\n");
     std::fflush(stdout);
-    if (hooks_.ended) hooks_.ended();
 }
 
 void ScriptRunner::Inject(int fingerId, PointerAction action, Vec2 point) {
@@ -464,6 +468,7 @@ bool ScriptRunner::Step(World& world, const ScriptCommand& c) {
         case K::Quit:
             Next();
             over_ = true;
+            SayEnded();
             if (hooks_.quit) hooks_.quit(0);
             return false;
         default:

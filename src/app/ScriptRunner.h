@@ -110,6 +110,8 @@ private:
     // The play scene's commands; same contract as Step.
     bool StepPlay(World& world, const ScriptCommand& c);
     void Fail(const ScriptCommand& c, const std::string& what);
+    // Prints "Script ended", the line that says the script is over.
+    static void SayEnded();
     // The screen point of the active object NAME, or the command fails saying
     // why (missing, or not on screen).
     std::optional<Vec2> Locate(World& world, const ScriptCommand& c, const std::string& name);

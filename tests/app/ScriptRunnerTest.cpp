@@ -293,8 +293,22 @@ TEST_F(ScriptRunnerTest, SayPrintsItsLineAsWrittenWhenItsTurnComes) {
     ::testing::internal::CaptureStdout();
     Run("say one\nwait 0.5\n  say  2/3:  the   cauldron \nsay\nquit\n");
     const std::string out = ::testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out, "one\n2/3:  the   cauldron\n\n");
+    EXPECT_EQ(out, "one\n2/3:  the   cauldron\n\nScript ended\n");
     EXPECT_EQ(exitCode, 0);
+}
+
+// Watchers of a page or a window wait for the end line: a script that runs
+// out says it as one that quits does, and a failed one does not.
+TEST_F(ScriptRunnerTest, TheEndOfAScriptIsSaidOnce) {
+    for (const auto& [text, said] : {std::pair{"wait 0.1\n", "Script ended\n"}, std::pair{"quit\n", "Script ended\n"},
+                                     std::pair{"tap Nowhere\n", ""}}) {
+        exitCode.reset();
+        endTimes.clear();
+        ::testing::internal::CaptureStdout();
+        Run(text);
+        for (int i = 0; i < 10; ++i) world.Tick(1.f / 60.f);
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), said) << text;
+    }
 }
 
 TEST_F(ScriptRunnerTest, TapOnMissingObjectFails) {
