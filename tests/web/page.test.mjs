@@ -80,6 +80,10 @@ describe('the page', { concurrency: true }, () => {
       });
       assert.deepEqual(await size(), { width: 780, height: 1688, cssWidth: 390, cssHeight: 844 });
       await game.page.setViewportSize({ width: 844, height: 390 });
+      // The page hears of the turn in its own time (a resize event on a later
+      // frame), so it is given a few seconds to follow.
+      await game.page.waitForFunction(() => document.getElementById('canvas').height !== 1688, null, { timeout: 10000 })
+        .catch(() => {});
       // Turned, the game stands in an upright column as tall as the window.
       assert.deepEqual(await size(), { width: 584, height: 780, cssWidth: 292, cssHeight: 390 });
       await scriptEnds(game, { seconds: 60 });
