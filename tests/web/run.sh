@@ -31,4 +31,4 @@ fi
 
 if [ -n "${TB_WEB_TESTS:-}" ]; then read -r -a tests <<< "$TB_WEB_TESTS"; else tests=("$here"/*.test.mjs); fi
 export TB_WEB_DIR=$web_dir TB_TOYBREW=$toybrew
-exec node --test --test-reporter=spec --test-concurrency="${TB_WEB_JOBS:-3}" "${tests[@]}"
+exec node --test --test-reporter=tap --test-concurrency="${TB_WEB_JOBS:-3}" "${tests[@]}"
