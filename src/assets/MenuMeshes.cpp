@@ -4,6 +4,7 @@
 #include <numbers>
 #include <vector>
 
+#include "assets/Shapes.h"
 #include "platform/render/Mesh.h"
 
 namespace tb::MenuMeshes {
@@ -31,13 +32,7 @@ struct Builder {
         triangles.insert(triangles.end(), {a, b, c, a, c, d});
     }
     std::shared_ptr<Mesh> Build(const char* name) const {
-        auto mesh = std::make_shared<Mesh>(name);
-        mesh->SetVertices(positions);
-        mesh->SetNormals(normals);
-        mesh->SetUVs(uv);
-        mesh->SetTriangles(triangles);
-        mesh->RecalculateBounds();
-        return mesh;
+        return Shapes::FromArrays(name, positions, normals, uv, triangles);
     }
 };
 

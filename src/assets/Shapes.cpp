@@ -1,26 +1,26 @@
 #include "assets/Shapes.h"
 
 #include <cmath>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Math.h"
 #include "platform/render/Mesh.h"
 
 namespace tb {
-namespace {
 
-std::shared_ptr<Mesh> Build(const std::vector<Vec3>& v, const std::vector<Vec3>& n, const std::vector<Vec2>& uv,
-                            const std::vector<int>& t) {
-    auto mesh = std::make_shared<Mesh>();
-    mesh->SetVertices(v);
-    mesh->SetNormals(n);
+std::shared_ptr<Mesh> Shapes::FromArrays(std::string name, const std::vector<Vec3>& positions,
+                                         const std::vector<Vec3>& normals, const std::vector<Vec2>& uv,
+                                         const std::vector<int>& triangles) {
+    auto mesh = std::make_shared<Mesh>(std::move(name));
+    mesh->SetVertices(positions);
+    mesh->SetNormals(normals);
     mesh->SetUVs(uv);
-    mesh->SetTriangles(t);
+    mesh->SetTriangles(triangles);
     mesh->RecalculateBounds();
     return mesh;
 }
-
-}  // namespace
 
 std::shared_ptr<Mesh> Shapes::Sphere(int rings, int segments) {
     std::vector<Vec3> v, n;
@@ -40,7 +40,7 @@ std::shared_ptr<Mesh> Shapes::Sphere(int rings, int segments) {
             int a = r * (segments + 1) + s, b = a + segments + 1;
             t.insert(t.end(), {a, a + 1, b, a + 1, b + 1, b});
         }
-    return Build(v, n, uv, t);
+    return FromArrays({}, v, n, uv, t);
 }
 
 std::shared_ptr<Mesh> Shapes::Box() {
@@ -61,7 +61,7 @@ std::shared_ptr<Mesh> Shapes::Box() {
         }
         t.insert(t.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     }
-    return Build(v, n, uv, t);
+    return FromArrays({}, v, n, uv, t);
 }
 
 }  // namespace tb

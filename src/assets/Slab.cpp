@@ -5,6 +5,7 @@
 #include <limits>
 #include <numeric>
 
+#include "assets/Shapes.h"
 #include "platform/render/Mesh.h"
 
 namespace tb::Slab {
@@ -210,13 +211,7 @@ std::shared_ptr<Mesh> Make(std::span<const Vec2> outline, std::span<const std::v
         triangles.insert(triangles.end(), {a, c, b, a, d, c});
         along = next;
     }
-    auto mesh = std::make_shared<Mesh>("Slab");
-    mesh->SetVertices(positions);
-    mesh->SetNormals(normals);
-    mesh->SetUVs(uv);
-    mesh->SetTriangles(triangles);
-    mesh->RecalculateBounds();
-    return mesh;
+    return Shapes::FromArrays("Slab", positions, normals, uv, triangles);
 }
 
 }  // namespace tb::Slab
