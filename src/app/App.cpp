@@ -521,7 +521,8 @@ int App::Run() {
                         (DataFolder::Persistent().Path() + "/screenshots").c_str());
         return p.exitCode;
     };
-    return RunFrameLoop(frameOnce, finish);
+    return RunFrameLoop(frameOnce, finish,
+                        fixedClock && drawOnScreenshot ? FramePacing::AsManyAsFit : FramePacing::OnePerDisplayFrame);
 }
 
 }  // namespace tb

@@ -91,6 +91,11 @@ export async function launchBrowser({ userDataDir = tempDir('profile'), viewport
     hasTouch,
     isMobile: false,
   });
+  // A page's load and the browser's own answers take many times longer on a
+  // machine of two busy cores than on an idle one; the tests' own waits on
+  // the game say how long the game may take.
+  context.setDefaultNavigationTimeout(180000);
+  context.setDefaultTimeout(120000);
   return { context, userDataDir };
 }
 

@@ -29,10 +29,12 @@ describe('the whole loop', { concurrency: true }, () => {
       const { context } = await launchBrowser({ viewport: kTinyPhone });
       try {
         const game = await openGame(context, server.url, {
-          query: `?consent&seed=${expected.seed}&ads=fill&fixed-dt=${kFrame60}&width=${kTinyPhone.width}&height=${kTinyPhone.height}`,
+          query: `?consent&seed=${expected.seed}&ads=fill&fixed-dt=${kFrame60}&draw-when-asked&width=${kTinyPhone.width}&height=${kTinyPhone.height}`,
           script: { name: `full-loop-${category}.script`, text },
         });
-        // The script checks the toy's file and both coin figures itself.
+        // The script checks the toy's file and both coin figures itself. It
+        // reads no frame but its screenshots, so only those are drawn and the
+        // loop is not held to the display's rate, as its native run is not.
         await scriptEnds(game, { seconds: 900 });
         assert.equal(game.count(/^Toy sold:/), 1, 'one sale logged');
         assert.ok(!game.has(/^script line \d+: /));

@@ -44,18 +44,21 @@ describe('the data folder in the browser', { concurrency: true }, () => {
       if (w[0] === 'expect-pref' && w[1] === 'Coin') break;
     }
     made.push('say the cube is made', 'wait 30');
-    const reloaded = ['wait-scene Splash 5', 'wait 1', 'tap AgeSlider', 'wait 0.3', 'tap ConsentContinue',
+    const reloaded = ['say the page is reloaded', 'wait-scene Splash 5', 'wait 1', 'tap AgeSlider', 'wait 0.3', 'tap ConsentContinue',
                       'wait-scene MainMenu 30', 'wait 1', 'expect-pref Coin 8', 'expect-file Cube.png',
                       'tap GalleryBtn', 'wait 0.7', 'wait-object Cube.png 5', 'screenshot gallery-reloaded.png', 'quit'];
     const { context } = await launchBrowser({ viewport: kTinyPhone });
     try {
-      const game = await openGameWithScripts(context, server.url, `?consent&seed=1&ads=no-fill&fixed-dt=${kFrame60}&width=${kTinyPhone.width}&height=${kTinyPhone.height}`, [
+      const game = await openGameWithScripts(context, server.url, `?consent&seed=1&ads=no-fill&fixed-dt=${kFrame60}&draw-when-asked&width=${kTinyPhone.width}&height=${kTinyPhone.height}`, [
         { name: 'make.script', text: made.join('\n') + '\n' },
         { name: 'gallery.script', text: reloaded.join('\n') + '\n' },
       ]);
       const { index } = await game.waitFor('the cube is made', { seconds: 600 });
       await game.page.reload({ waitUntil: 'load' });
-      await scriptEnds(game, { seconds: 120, from: index });
+      // The first script may well end before the reload: its own end line
+      // is not the second's.
+      const second = await game.waitFor('the page is reloaded', { seconds: 120, from: index });
+      await scriptEnds(game, { seconds: 120, from: second.index });
       assert.ok(await game.fileExists('/data/screenshots/gallery-reloaded.png'));
     } finally {
       await context.close();

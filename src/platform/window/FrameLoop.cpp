@@ -2,7 +2,7 @@
 
 namespace tb {
 
-int RunFrameLoop(std::function<bool()> frame, std::function<int()> finish) {
+int RunFrameLoop(std::function<bool()> frame, std::function<int()> finish, FramePacing) {
     while (frame()) {
     }
     return finish();

@@ -11,14 +11,26 @@
 namespace tb {
 namespace {
 
+// Frames that owe the display nothing run for this long in one callback:
+// under a displayed frame at 60 Hz, so that the page keeps its rate and
+// what the browser has queued meanwhile (storage callbacks, console lines,
+// fetches) is still answered between the batches.
+constexpr double kBatchMilliseconds = 12.0;
+
 struct Loop {
     std::function<bool()> frame;
     std::function<int()> finish;
+    FramePacing pacing;
 };
 
 void OneFrame(void* data) {
     auto* loop = static_cast<Loop*>(data);
-    if (loop->frame()) return;
+    bool going = loop->frame();
+    if (loop->pacing == FramePacing::AsManyAsFit) {
+        const double until = emscripten_get_now() + kBatchMilliseconds;
+        while (going && emscripten_get_now() < until) going = loop->frame();
+    }
+    if (going) return;
     emscripten_cancel_main_loop();
     const int code = loop->finish();
     delete loop;
@@ -27,11 +39,11 @@ void OneFrame(void* data) {
 
 }  // namespace
 
-int RunFrameLoop(std::function<bool()> frame, std::function<int()> finish) {
+int RunFrameLoop(std::function<bool()> frame, std::function<int()> finish, FramePacing pacing) {
     // 0 frames a second: at the display's own rate. The last argument makes
     // this call leave main without unwinding its stack, so what main and its
     // callees hold stays valid for every frame.
-    emscripten_set_main_loop_arg(OneFrame, new Loop{std::move(frame), std::move(finish)}, 0, 1);
+    emscripten_set_main_loop_arg(OneFrame, new Loop{std::move(frame), std::move(finish), pacing}, 0, 1);
     return 0;  // not reached
 }
 
