@@ -7,8 +7,9 @@
 #   smoke       every benchmark and tool of the Release tree once, briefly
 #   asan        the suites and the short whole-game runs, built with AddressSanitizer
 #               and UndefinedBehaviorSanitizer
-#   web         with --web only: the browser version built into build-web/ and its
-#               browser tests in headless Chromium, after the other stages
+#   web         the browser version built into build-web/ and its browser tests in
+#               headless Chromium, after the other stages (./test.sh --no-web leaves
+#               it out, on a machine that is to build the native game alone)
 # Two lanes run side by side, each using every core: the Release one (release,
 # e2e-long, smoke) and the sanitizer one (asan). The window runs wait on the real
 # clock and a build links on one core, so each lane fills the other's idle time.
@@ -16,13 +17,15 @@
 # what failed. Exits non-zero when any stage failed, after every stage has run.
 set -euo pipefail
 cd "$(dirname "$0")"
-with_web=0
+with_web=1
 case "${1:-}" in
   "") ;;
-  --web) with_web=1 ;;
-  *) echo "usage: ./test.sh [--web]" >&2; exit 2 ;;
+  --no-web) with_web=0 ;;
+  *) echo "usage: ./test.sh [--no-web]" >&2; exit 2 ;;
 esac
-./scripts/install-deps.sh
+# Everything is installed before the first stage, so that no stage waits on
+# the network midway.
+if [ "$with_web" -eq 1 ]; then ./scripts/install-deps.sh --web; else ./scripts/install-deps.sh; fi
 jobs="$(nproc)"
 logs=build-logs
 rm -rf "$logs"
@@ -169,10 +172,15 @@ release_lane() {
 }
 
 # The browser version and its tests in Chromium, against the Release tree's
-# game for the native halves of their comparisons.
+# game for the native halves of their comparisons. After the lanes, not beside
+# them: the browser tests touch and wait on the real clock, and on two cores
+# they would share them with two sanitizer builds. A test file opens two or
+# three browsers, each of a few threads.
 web() {
   ./scripts/build-web.sh --jobs "$jobs"
-  tests/web/run.sh build-web build/bin/toybrew
+  TB_WEB_JOBS="${TB_WEB_JOBS:-$(( jobs >= 8 ? 6 : 3 ))}" tests/web/run.sh build-web build/bin/toybrew
+  # The launch benchmark once, briefly, as the smoke stage runs the others.
+  bench/web-launch --runs 1 --frames 10
 }
 
 stage tsan tsan
@@ -184,6 +192,7 @@ stages=(tsan release e2e-long smoke asan)
 if [ "$with_web" -eq 1 ]; then
   stage web web
   stages+=(web)
+  if passed web; then tail -n 12 "$logs/web.log"; fi
 fi
 
 echo "== stage times (the two lanes overlap; the whole run took $((SECONDS - started_all)) s)"

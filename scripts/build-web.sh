@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the browser version into build-web/: toybrew-mt.js/.wasm (threads, for
 # a cross-origin isolated page), toybrew-st.js/.wasm (one thread, for any other
-# host) and the page, index.html. Installs what is missing first and builds the
-# C libraries once into a cache outside the clone (cmake/web/build-libs.sh).
+# host) and the page, index.html, each with a .br and a .gz copy beside it
+# (compressed ahead, as a host may serve them). Installs what is missing first
+# and builds the C libraries once into a cache outside the clone
+# (cmake/web/build-libs.sh).
 #   scripts/build-web.sh [--jobs N]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,7 +23,8 @@ for variant in st mt; do
   cmake --build "build-web/$variant" -j"$jobs"
   cp "build-web/$variant/bin/toybrew-$variant".* build-web/
 done
-if [ -f web/index.html ]; then
-  cp web/index.html build-web/index.html
-fi
-echo "build-web: the page is in build-web/ ($(cd build-web && ls toybrew-* index.html 2>/dev/null | tr '\n' ' '))"
+cp web/index.html build-web/index.html
+# Compressed ahead, as a host serves them: brotli at its best takes seconds
+# for a .wasm, which is better paid once here than on every server's start.
+node web/precompress.mjs build-web/toybrew-*.wasm build-web/toybrew-*.js build-web/index.html
+echo "build-web: the page is in build-web/ ($(cd build-web && ls toybrew-*.js toybrew-*.wasm index.html | tr '\n' ' '))"

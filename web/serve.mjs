@@ -7,11 +7,13 @@
 //
 // Files under DIR, with their proper types (a .wasm must be application/wasm or
 // the browser will not compile it as it streams in), compressed as the browser
-// asks (brotli, else gzip), with ETags so a reload asks again cheaply. Unless
-// --no-isolation, every answer carries Cross-Origin-Opener-Policy: same-origin
-// and Cross-Origin-Embedder-Policy: require-corp: the two headers that make the
-// page cross-origin isolated, which a browser asks before it lets a page
-// share memory between threads. Without them the page plays on one thread.
+// asks (brotli, else gzip: FILE.br or FILE.gz when one no older than FILE lies
+// beside it, as the build leaves them, else compressed here once), with ETags
+// so a reload asks again cheaply. Unless --no-isolation, every answer carries
+// Cross-Origin-Opener-Policy: same-origin and Cross-Origin-Embedder-Policy:
+// require-corp: the two headers that make the page cross-origin isolated,
+// which a browser asks before it lets a page share memory between threads.
+// Without them the page plays on one thread.
 //
 // --fixture PREFIX=DIR serves DIR under PREFIX as well (e.g. a house-ads list
 // for the tests); in its .json files {{BASE}} reads as the absolute address of
@@ -23,6 +25,7 @@ import { createReadStream, promises as fsp } from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { fileURLToPath } from 'node:url';
+import { promisify } from 'node:util';
 
 const kTypes = {
   '.html': 'text/html; charset=utf-8',
@@ -89,16 +92,32 @@ export async function resolveUnder(root, urlPath) {
   return { file, missing: false };
 }
 
-function compress(buffer, encoding) {
+const brotli = promisify(zlib.brotliCompress);
+const gzip = promisify(zlib.gzip);
+
+// A body compressed at each encoding's best, off the server's own thread:
+// brotli's best takes seconds for the game's .wasm.
+export function compress(buffer, encoding) {
   if (encoding === 'br') {
-    return zlib.brotliCompressSync(buffer, {
+    return brotli(buffer, {
       params: {
         [zlib.constants.BROTLI_PARAM_QUALITY]: 11,
         [zlib.constants.BROTLI_PARAM_SIZE_HINT]: buffer.length,
       },
     });
   }
-  return zlib.gzipSync(buffer, { level: 9 });
+  return gzip(buffer, { level: 9 });
+}
+
+// The file name of FILE compressed ahead at ENCODING, as hosts that send
+// precompressed files look for it (scripts/build-web.sh leaves them).
+export const precompressedName = (file, encoding) => file + (encoding === 'br' ? '.br' : '.gz');
+
+// FILE compressed ahead, when a copy no older than FILE lies beside it.
+async function readPrecompressed(file, encoding, info) {
+  const name = precompressedName(file, encoding);
+  const ahead = await fsp.stat(name).catch(() => null);
+  return ahead?.isFile() && ahead.mtimeMs >= info.mtimeMs ? fsp.readFile(name) : null;
 }
 
 // Starts serving. Resolves to { server, url, close } once it listens.
@@ -111,8 +130,9 @@ export async function startServer({ dir, port = 8080, host = '127.0.0.1', isolat
   const mounts = fixtures
     .map(({ prefix, dir: fixtureDir }) => ({ prefix: '/' + prefix.replace(/^\/+|\/+$/g, ''), dir: path.resolve(fixtureDir) }))
     .sort((a, b) => b.prefix.length - a.prefix.length);
-  // Compressed bodies by file, encoding and version: the game's .wasm takes a
-  // second or two at brotli's best, which a real host pays once at upload.
+  // Compressed bodies by file, encoding and version: the game's .wasm takes
+  // seconds at brotli's best, which a real host pays once at upload, as the
+  // build does for the copies it leaves beside the files.
   const compressed = new Map();
 
   const server = createServer(async (req, res) => {
@@ -185,16 +205,24 @@ export async function startServer({ dir, port = 8080, host = '127.0.0.1', isolat
         return createReadStream(file).pipe(res);
       }
       const key = `${file}\n${encoding}\n${version}\n${templated ? req.headers.host : ''}`;
-      let body = compressed.get(key);
-      if (!body) {
-        let raw = await fsp.readFile(file);
-        if (templated) {
-          const baseUrl = `http://${req.headers.host ?? `${host}:${port}`}${mount.prefix}`;
-          raw = Buffer.from(raw.toString('utf8').replaceAll('{{BASE}}', baseUrl));
-        }
-        body = encoding ? compress(raw, encoding) : raw;
-        compressed.set(key, body);
+      // A promise, so that the requests that come while a body is being
+      // compressed wait for that one rather than each compressing it again.
+      let pending = compressed.get(key);
+      if (!pending) {
+        pending = (async () => {
+          const ahead = encoding && !templated ? await readPrecompressed(file, encoding, info) : null;
+          if (ahead) return ahead;
+          let raw = await fsp.readFile(file);
+          if (templated) {
+            const baseUrl = `http://${req.headers.host ?? `${host}:${port}`}${mount.prefix}`;
+            raw = Buffer.from(raw.toString('utf8').replaceAll('{{BASE}}', baseUrl));
+          }
+          return encoding ? compress(raw, encoding) : raw;
+        })();
+        compressed.set(key, pending);
+        pending.catch(() => compressed.delete(key));
       }
+      const body = await pending;
       if (encoding) headers['Content-Encoding'] = encoding;
       headers['Content-Length'] = body.length;
       res.writeHead(200, headers);

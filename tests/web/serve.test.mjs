@@ -99,6 +99,25 @@ test('bodies are compressed as the browser asks, and decode to the file', async 
   assert.ok(sent.body.length < wasm.length / 10);
 });
 
+test('a copy compressed ahead is sent when it is no older than its file, and else left alone', async () => {
+  const text = 'let toy = 1;\n'.repeat(200);
+  const ahead = zlib.brotliCompressSync(Buffer.from('compressed ahead'));
+  for (const name of ['ahead.js', 'stale.js']) {
+    fs.writeFileSync(path.join(site, name), text);
+    fs.writeFileSync(path.join(site, `${name}.br`), ahead);
+  }
+  // A rebuild that left its old copy behind.
+  const past = new Date(Date.now() - 60000);
+  fs.utimesSync(path.join(site, 'stale.js.br'), past, past);
+  const fresh = await get(isolated.url, '/ahead.js', { 'accept-encoding': 'br' });
+  assert.equal(zlib.brotliDecompressSync(fresh.body).toString(), 'compressed ahead');
+  const stale = await get(isolated.url, '/stale.js', { 'accept-encoding': 'br' });
+  assert.equal(zlib.brotliDecompressSync(stale.body).toString(), text);
+  // No gzip copy lies beside either: compressed here.
+  const gz = await get(isolated.url, '/ahead.js', { 'accept-encoding': 'gzip' });
+  assert.equal(zlib.gunzipSync(gz.body).toString(), text);
+});
+
 test('the isolation headers are sent unless asked not to', async () => {
   for (const p of ['/', '/game.wasm', '/missing']) {
     const on = await get(isolated.url, p);
