@@ -2,11 +2,12 @@
 // the threaded build where the page is cross-origin isolated and the
 // one-thread build where it is not, fetches a script from beside it, passes
 // a failed step's line on as the game wrote it, and keeps the canvas the
-// window's size at a capped pixel ratio as the window turns.
+// window's size at a capped pixel ratio as the window turns; sound waits
+// for the first touch, and a window without IndexedDB plays, keeping nothing.
 import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { serve, launchBrowser, openGame, scriptEnds, screenshotOf, kSmallPhone, kFrame60 } from './harness.mjs';
+import { serve, launchBrowser, openGame, scriptEnds, screenshotOf, Fingers, kSmallPhone, kTinyPhone, kFrame60 } from './harness.mjs';
 
 let isolated, plain;
 before(async () => {
@@ -61,6 +62,52 @@ describe('the page', { concurrency: true }, () => {
       assert.ok(game.errors.some((e) => e.text === text), 'the failed step is a console error');
       await new Promise((resolve) => setTimeout(resolve, 1000));
       assert.ok(!game.has('never'));
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('sound is silent until the first touch, without an error, and plays from it', async () => {
+    const { context } = await launchBrowser({ viewport: kTinyPhone });
+    try {
+      const game = await openGame(context, isolated.url, { query: '?ads=no-fill' });
+      await game.waitFor(/^Coins shown: /, { seconds: 300 });
+      const states = () => game.page.evaluate(() => Object.values(self.AL?.contexts ?? {}).map((c) => c.audioCtx.state));
+      assert.deepEqual(await states(), ['suspended'], 'one sound context, waiting for a gesture');
+      // The corner above the title, where no button is.
+      await new Fingers(game.page).tap([4, 4]);
+      await game.page.waitForFunction(() => Object.values(self.AL.contexts).every((c) => c.audioCtx.state === 'running'),
+        null, { timeout: 10000 }).catch(() => {});
+      assert.deepEqual(await states(), ['running'], 'the touch started the sound');
+      // The ad network's no-fill answers are the game's own error lines.
+      assert.deepEqual(game.errors.filter((e) => !/ failed to load an ad with error : Code: 3, /.test(e.text)), []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('without IndexedDB (a private window) the game says so once, plays, and keeps nothing', async () => {
+    const kNotice = 'Toys and coins cannot be kept in this browser window: they last until the page is closed.';
+    const { context } = await launchBrowser({ viewport: kTinyPhone });
+    try {
+      // As a private window refuses it: the store cannot even be opened.
+      await context.addInitScript(() => {
+        IDBFactory.prototype.open = function () { throw new DOMException('The operation is insecure.', 'SecurityError'); };
+      });
+      const query = `?ads=no-fill&fixed-dt=${kFrame60}`;
+      const played = await openGame(context, isolated.url, {
+        query,
+        script: { name: 'private.script', text: 'wait-scene MainMenu 30\nset-pref Coin 77\nwait 1\nexpect-pref Coin 77\nquit\n' },
+      });
+      await scriptEnds(played, { seconds: 300 });
+      assert.equal(played.count(kNotice), 1, 'said once');
+      assert.equal(await played.page.textContent('#notice-text'), kNotice, 'said in the page');
+      await played.page.close();
+      const again = await openGame(context, isolated.url, {
+        query,
+        script: { name: 'again.script', text: 'wait-scene MainMenu 30\nexpect-pref Coin 0\nquit\n' },
+      });
+      await scriptEnds(again, { seconds: 300 });
     } finally {
       await context.close();
     }
