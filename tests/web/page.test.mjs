@@ -2,12 +2,13 @@
 // the threaded build where the page is cross-origin isolated and the
 // one-thread build where it is not, fetches a script from beside it, passes
 // a failed step's line on as the game wrote it, and keeps the canvas the
-// window's size at a capped pixel ratio as the window turns; sound waits
+// window's size at a capped pixel ratio as the window turns; its progress
+// bar follows a slow download; sound waits
 // for the first touch, and a window without IndexedDB plays, keeping nothing.
 import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { serve, launchBrowser, openGame, scriptEnds, screenshotOf, Fingers, kSmallPhone, kTinyPhone, kFrame60 } from './harness.mjs';
+import { serve, launchBrowser, openGame, scriptEnds, screenshotOf, Fingers, GamePage, kSmallPhone, kTinyPhone, kFrame60 } from './harness.mjs';
 
 let isolated, plain;
 before(async () => {
@@ -62,6 +63,40 @@ describe('the page', { concurrency: true }, () => {
       assert.ok(game.errors.some((e) => e.text === text), 'the failed step is a console error');
       await new Promise((resolve) => setTimeout(resolve, 1000));
       assert.ok(!game.has('never'));
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('a slow download moves the progress bar as the program arrives', async () => {
+    const { context } = await launchBrowser({ viewport: kTinyPhone });
+    try {
+      // Every step the bar takes, as the page sets it.
+      await context.addInitScript(() => {
+        self.progressSeen = [];
+        document.addEventListener('DOMContentLoaded', () => {
+          const loading = document.getElementById('loading');
+          const status = document.getElementById('status');
+          new MutationObserver(() => self.progressSeen.push([Number(loading.getAttribute('aria-valuenow')), status.textContent]))
+            .observe(loading, { attributes: true, attributeFilter: ['aria-valuenow'] });
+        });
+      });
+      const page = await context.newPage();
+      // A phone on a slow line: a megabyte a second, so the program takes two.
+      const cdp = await context.newCDPSession(page);
+      await cdp.send('Network.enable');
+      await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 40, downloadThroughput: 1e6, uploadThroughput: 1e6 });
+      const game = new GamePage(page);
+      await page.goto(`${isolated.url}?ads=no-fill`, { waitUntil: 'load' });
+      await game.waitFor(/^Coins shown: /, { seconds: 300 });
+      const seen = await page.evaluate(() => self.progressSeen);
+      const downloading = seen.filter(([, text]) => text === 'Downloading the game…').map(([v]) => v);
+      assert.ok(new Set(downloading).size >= 10, `the bar moved in steps while downloading: ${downloading.join(' ')}`);
+      assert.ok(downloading.every((v) => v >= 5 && v <= 90), `the download is the bar's 5 % to 90 %: ${downloading.join(' ')}`);
+      const values = seen.map(([v]) => v);
+      assert.ok(values.every((v, i) => i === 0 || v >= values[i - 1]), `the bar never went back: ${values.join(' ')}`);
+      assert.equal(values.at(-1), 100);
+      assert.ok(await page.evaluate(() => document.getElementById('loading').classList.contains('done')), 'the bar is put away');
     } finally {
       await context.close();
     }
