@@ -1,8 +1,9 @@
 // Real touches in the page: the browser's own touch events, not the script
 // runner's, on the menu's Play button, a stirring stick, the jug, the first
 // shelf's item and the pot (poured and stirred), and four fingers on the
-// squishy bun. The game's script only waits and takes pictures, and says
-// when each finger is due, so the touches keep to the game's clock.
+// squishy bun; and a mouse, whose clicks are finger 0's. The game's script
+// only waits and takes pictures, and says when each finger is due, so the
+// touches keep to the game's clock.
 import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 
@@ -110,6 +111,20 @@ describe('real touches', { concurrency: true }, () => {
       const [sticks, shelf1, shelf2] = await Promise.all(kScreens.map((n) => screenshotOf(game, n)));
       assert.ok(changedShare(sticks, shelf1, 40) > 0.02, 'the stick shelf is still up');
       assert.ok(changedShare(shelf1, shelf2, 40) > 0.005, 'the first shelf is still up');
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('a mouse is finger 0: a click on Play opens the cauldron', async () => {
+    const { context } = await launchBrowser({ viewport: kSmallPhone, hasTouch: false });
+    try {
+      const script = 'wait-scene MainMenu 30\nwait 1\nsay click Play\nwait-scene Brewlorn 30\nquit\n';
+      const game = await openGame(context, server.url, { query: kQuery, script: { name: 'click.script', text: script } });
+      await game.waitFor('click Play', { seconds: 300 });
+      const box = await game.page.locator('#canvas').boundingBox();
+      await game.page.mouse.click(box.x + kAt.play[0] * box.width, box.y + kAt.play[1] * box.height, { delay: 80 });
+      await scriptEnds(game, { seconds: 120 });
     } finally {
       await context.close();
     }
