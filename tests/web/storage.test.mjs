@@ -1,10 +1,11 @@
 // Nothing a child earned is lost in the browser: a purchase survives the tab
 // closed the moment it shows, a toy made survives a reload, and a second tab
-// over the same toys is refused with a message rather than let loose on them.
+// over the same toys is refused with a message rather than let loose on them;
+// a storage that refuses writes for a while loses nothing once it takes them.
 import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { serve, launchBrowser, openGame, openGameWithScripts, scriptEnds, readRepoFile, kTinyPhone, kFrame60 } from './harness.mjs';
+import { serve, launchBrowser, openGame, openGameWithScripts, scriptEnds, readRepoFile, sleep, kTinyPhone, kFrame60 } from './harness.mjs';
 
 let server;
 before(async () => { server = await serve(); });
@@ -62,6 +63,57 @@ describe('the data folder in the browser', { concurrency: true }, () => {
       assert.ok(await game.fileExists('/data/screenshots/gallery-reloaded.png'));
     } finally {
       await context.close();
+    }
+  });
+
+  test('a store that keeps failing is tried less and less often, lets the log through, and stores once it can', async () => {
+    const { context, userDataDir } = await launchBrowser({ viewport: kTinyPhone });
+    let again;
+    try {
+      // Every store the page starts, counted; and a switch that makes the
+      // browser refuse every write, as a full storage does.
+      await context.addInitScript(() => {
+        self.storesStarted = 0;
+        self.storageFull = false;
+        const put = IDBObjectStore.prototype.put;
+        IDBObjectStore.prototype.put = function (...args) {
+          if (self.storageFull) throw new DOMException('The storage is full.', 'QuotaExceededError');
+          return put.apply(this, args);
+        };
+        const count = () => {
+          const FS = self.Module && (self.Module.FS || self.FS);
+          if (!FS?.syncfs) return setTimeout(count, 5);
+          const syncfs = FS.syncfs.bind(FS);
+          FS.syncfs = (populate, done) => { if (!populate) ++self.storesStarted; return syncfs(populate, done); };
+        };
+        count();
+      });
+      const script = ['wait-scene MainMenu 30', 'say fill the storage', 'wait 1', 'set-pref Coin 321', 'say coins set',
+                      'wait 600'].join('\n') + '\n';
+      const game = await openGame(context, server.url, { query: `?ads=no-fill&fixed-dt=${kFrame60}`, script: { name: 'full.script', text: script } });
+      const { index } = await game.waitFor('fill the storage', { seconds: 300 });
+      await game.page.evaluate(() => { self.storageFull = true; });
+      const startedBefore = await game.page.evaluate(() => self.storesStarted);
+      // The line after the write is held while its store fails, then let through.
+      await game.waitFor('coins set', { seconds: 60, from: index });
+      await game.waitFor(/^Toy Brew: toys and coins cannot be stored in this browser just now/, { seconds: 30, from: index });
+      await sleep(4000);
+      const tries = (await game.page.evaluate(() => self.storesStarted)) - startedBefore;
+      assert.ok(tries >= 3 && tries <= 6, `${tries} stores started in the seconds the storage was full`);
+      await game.page.evaluate(() => { self.storageFull = false; });
+      await game.waitFor('Toy Brew: toys and coins are stored again', { seconds: 60, from: index });
+      await game.page.close();
+      await context.close();
+
+      again = await launchBrowser({ userDataDir, viewport: kTinyPhone });
+      const kept = await openGame(again.context, server.url, {
+        query: `?ads=no-fill&fixed-dt=${kFrame60}`,
+        script: { name: 'kept.script', text: 'wait-scene MainMenu 30\nexpect-pref Coin 321\nquit\n' },
+      });
+      await scriptEnds(kept, { seconds: 300 });
+    } finally {
+      await context.close();
+      await again?.context.close();
     }
   });
 

@@ -42,7 +42,7 @@
   function holdable(name, fallback) {
     var print = Module[name] || fallback;
     Module[name] = function (text) {
-      if (asked > stored) held.push({ask: asked, print: print, text: text});
+      if (asked > stored && failures < kFailuresBeforeWarning) held.push({ask: asked, print: print, text: text});
       else print(text);
     };
   }
@@ -54,16 +54,48 @@
       line.print(line.text);
     }
   }
+  // A store that fails is tried again at once (a file renamed between the
+  // folder's listing and its reading fails it, and the next one, on the folder
+  // as it is then, stores it); one that keeps failing (the browser's storage
+  // full or taken away) is tried less and less often, up to every half
+  // minute, and from the third failure on the game's log is let through
+  // rather than held behind a store that may never come.
+  var kRetryFirstMs = 500, kRetryLongestMs = 30000, kFailuresBeforeWarning = 3;
+  var failures = 0;
+  var retryTimer = null;
   function store() {
     syncing = true;
     var covers = asked;
     FS.syncfs(false, function (error) {
       syncing = false;
-      // A file renamed between the folder's listing and its reading fails the
-      // sync; the next one, on the folder as it is now, stores it.
-      if (!error) stored = covers;
-      release();
-      if (asked > stored) store();
+      if (!error) {
+        if (failures >= kFailuresBeforeWarning) console.log('Toy Brew: toys and coins are stored again');
+        failures = 0;
+        stored = covers;
+        release();
+        if (asked > stored) store();
+        return;
+      }
+      failures++;
+      if (failures === kFailuresBeforeWarning) {
+        console.warn('Toy Brew: toys and coins cannot be stored in this browser just now (' + error +
+                     '); trying again');
+      }
+      if (failures >= kFailuresBeforeWarning) {
+        while (held.length) {
+          var line = held.shift();
+          line.print(line.text);
+        }
+      }
+      if (failures === 1) {
+        store();
+        return;
+      }
+      var wait = Math.min(kRetryLongestMs, kRetryFirstMs * Math.pow(2, failures - 2));
+      retryTimer = setTimeout(function () {
+        retryTimer = null;
+        store();
+      }, wait);
     });
   }
   // Called by the game after a write that matters (DataSyncWeb.cpp). One store
@@ -71,7 +103,7 @@
   Module.tbSyncData = function () {
     if (!kept) return;
     asked++;
-    if (!syncing) store();
+    if (!syncing && retryTimer === null) store();
   };
 
   function mountMemory(reason) {
