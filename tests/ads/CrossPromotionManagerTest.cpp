@@ -254,24 +254,32 @@ TEST_F(CrossPromotionManagerTest, OfflineTheStoredPicturesShowAndAnEntryWithoutO
 
 TEST_F(CrossPromotionManagerTest, FailedDownloadsAreTriedAgainAfterTwoThenFourSeconds) {
     server.Route("/list.json", {503, "Busy", {}, ""});
+    LogCapture log;
     provider->Initialize();
-    std::vector<float> at;
+    // The back-off runs from a failed answer to the next ask, both on the
+    // game's clock. The server's own record of a request is not used for it:
+    // on a busy machine an answer takes real milliseconds, and the frames
+    // here run as fast as they can meanwhile.
+    std::vector<float> failed, asked;
     // 503, then a body that is not the list (no better), then the list.
     const std::vector<Response> next = {Ok("<html>busy</html>"), Ok(list)};
+    std::size_t served = 0;
     ASSERT_TRUE(RunUntil([&] {
-        const auto asked = server.Requests();
-        const auto lists = std::count(asked.begin(), asked.end(), "/list.json");
-        if (std::size_t(lists) > at.size()) {
-            at.push_back(world->time().time);
-            if (at.size() <= next.size()) server.Route("/list.json", next[at.size() - 1]);
-        }
+        const auto requests = server.Requests();
+        const auto lists = std::size_t(std::count(requests.begin(), requests.end(), "/list.json"));
+        for (; served < lists; ++served)
+            if (served < next.size()) server.Route("/list.json", next[served]);
+        const float now = world->time().time;
+        if (std::size_t(log.Count(LogLevel::Warning, "CrossPromotion: Unable to Load Cross promotion! Check your URL!")) > failed.size())
+            failed.push_back(now);
+        if (std::size_t(log.Count(LogLevel::Info, "CrossPromotion: Loading Data from server...")) > asked.size())
+            asked.push_back(now);
         return manager->IsCrossPromotionInterstitialIsLoaded();
     }));
-    ASSERT_EQ(at.size(), 3u);
-    EXPECT_GE(at[1] - at[0], 2.f);
-    EXPECT_LT(at[1] - at[0], 3.f);
-    EXPECT_GE(at[2] - at[1], 4.f);
-    EXPECT_LT(at[2] - at[1], 5.f);
+    ASSERT_EQ(asked.size(), 3u);
+    ASSERT_EQ(failed.size(), 2u);
+    EXPECT_NEAR(asked[1] - failed[0], 2.f, 1.5f * kDt);
+    EXPECT_NEAR(asked[2] - failed[1], 4.f, 1.5f * kDt);
     EXPECT_FALSE(Cache().Exists("CommonLink.save") &&
                  SerializedString::Read(*Cache().ReadAllBytes("CommonLink.save")) != list);
 }
