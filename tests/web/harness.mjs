@@ -280,8 +280,10 @@ export class Fingers {
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // The native game headless over a fresh data folder with `args`; resolves to
-// { code, log, data }.
-export function runNative(args, { data = tempDir('native'), timeoutMs = 240000 } = {}) {
+// { code, log, data }. It runs beside the browsers, drawing every frame: on
+// two busy cores a run of half a minute of game time at phone size has taken
+// over four minutes.
+export function runNative(args, { data = tempDir('native'), timeoutMs = 900000 } = {}) {
   if (!fs.existsSync(toybrew)) throw new Error(`no native game at ${toybrew} (build the Release tree: build/bin/toybrew)`);
   return new Promise((resolve, reject) => {
     const child = spawn(toybrew, ['--headless', '--data-dir', data, ...args], { stdio: ['ignore', 'pipe', 'pipe'] });
