@@ -7,14 +7,12 @@
 #   smoke       every benchmark and tool of the Release tree once, briefly
 #   asan        the suites and the short whole-game runs, built with AddressSanitizer
 #               and UndefinedBehaviorSanitizer
-#   web-build   the browser version built into build-web/, last in the Release lane
-#   web         its browser tests in headless Chromium, after both lanes
-#   (./test.sh --no-web leaves the two out, on a machine that is to build the
-#   native game alone)
+#   web         the browser version built into build-web/ and its browser tests in
+#               headless Chromium, after the other stages (./test.sh --no-web leaves
+#               it out, on a machine that is to build the native game alone)
 # Two lanes run side by side, each using every core: the Release one (release,
-# e2e-long, smoke, web-build) and the sanitizer one (asan). The window runs wait
-# on the real clock and a build links on one core, so each lane fills the
-# other's idle time.
+# e2e-long, smoke) and the sanitizer one (asan). The window runs wait on the real
+# clock and a build links on one core, so each lane fills the other's idle time.
 # Each stage's output goes to build-logs/STAGE.log; a stage that fails prints
 # what failed. Exits non-zero when any stage failed, after every stage has run.
 set -euo pipefail
@@ -165,29 +163,24 @@ smoke() {
   return "$failed"
 }
 
-# The Release lane: the long runs and the smoke runs need the tree; the
-# browser build comes last in it, beside what is left of the sanitizer lane.
+# The Release lane: the long runs and the smoke runs need the tree.
 release_lane() {
   stage release release
   passed release || return 0
   stage e2e-long e2e_long
   stage smoke smoke
-  if [ "$with_web" -eq 1 ]; then stage web-build web_build; fi
 }
 
-# The browser version, built into build-web/ (its C libraries once per machine).
-web_build() {
-  ./scripts/build-web.sh --jobs "$jobs"
-}
-
-# Its tests in Chromium, against the Release tree's game for the native halves
-# of their comparisons, once both lanes are done: the browser tests touch and
-# wait on the real clock, and on two cores they would share them with a
-# sanitizer build. A test file opens two or three browsers, each of a few
-# threads. Then the launch benchmark once, briefly, as the smoke stage runs
-# the others.
+# The browser version and its tests in Chromium, against the Release tree's
+# game for the native halves of their comparisons. After the lanes, not beside
+# them: the browser tests touch and wait on the real clock, and on two cores
+# they would share them with a sanitizer build; the browser build beside the
+# sanitizer lane made the whole run slower there, not faster (measured). A
+# test file opens two or three browsers, each of a few threads.
 web() {
+  ./scripts/build-web.sh --jobs "$jobs"
   TB_WEB_JOBS="${TB_WEB_JOBS:-$(( jobs >= 8 ? 6 : 3 ))}" tests/web/run.sh build-web build/bin/toybrew
+  # The launch benchmark once, briefly, as the smoke stage runs the others.
   bench/web-launch --runs 1 --frames 10 --renderer llvmpipe
 }
 
@@ -198,11 +191,9 @@ stage asan asan
 wait "$lane"
 stages=(tsan release e2e-long smoke asan)
 if [ "$with_web" -eq 1 ]; then
-  stages+=(web-build web)
-  if passed web-build; then
-    stage web web
-    if passed web; then tail -n 8 "$logs/web.log"; fi
-  fi
+  stage web web
+  stages+=(web)
+  if passed web; then tail -n 8 "$logs/web.log"; fi
 fi
 
 echo "== stage times (the two lanes overlap; the whole run took $((SECONDS - started_all)) s)"
