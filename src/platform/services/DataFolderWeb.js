@@ -48,8 +48,9 @@
   }
   holdable('print', console.log.bind(console));
   holdable('printErr', console.warn.bind(console));
-  function release() {
-    while (held.length && held[0].ask <= stored) {
+  // Prints the held lines whose store is done, or every held line when `all`.
+  function release(all) {
+    while (held.length && (all || held[0].ask <= stored)) {
       var line = held.shift();
       line.print(line.text);
     }
@@ -81,12 +82,7 @@
         console.warn('Toy Brew: toys and coins cannot be stored in this browser just now (' + error +
                      '); trying again');
       }
-      if (failures >= kFailuresBeforeWarning) {
-        while (held.length) {
-          var line = held.shift();
-          line.print(line.text);
-        }
-      }
+      if (failures >= kFailuresBeforeWarning) release(true);
       if (failures === 1) {
         store();
         return;
